@@ -1,0 +1,36 @@
+#pragma once
+// The inline parser: turns the bytes of one leaf (paragraph, heading, table cell) into a
+// list of Inline values. One parser serves a whole document and carries the footnote
+// numbering from one call to the next.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "markdown/LinkReference.h"
+#include "markdown/Model.h"
+
+namespace wren::md {
+
+class InlineParser {
+ public:
+  InlineParser(const ReferenceMap& references, std::unordered_set<std::string> footnoteLabels);
+  ~InlineParser();
+  InlineParser(const InlineParser&) = delete;
+  InlineParser& operator=(const InlineParser&) = delete;
+
+  // Parses one leaf's content. May be called any number of times.
+  Inlines parse(std::string_view bytes);
+
+  // Footnote labels in the order of their first reference; grows while parsing.
+  const std::vector<std::string>& footnoteOrder() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wren::md

@@ -1,0 +1,215 @@
+#pragma once
+// The immutable document model: the only form in which consumers see a parsed document.
+// Values are plain data; once built by the engine they are never changed, so they may be
+// shared between threads (hold a std::shared_ptr<const Markdown> to share without copying).
+//
+// Deeply nested trees (100 000 nested quotes or links) are released iteratively: the
+// destructors of Block and Inline never recurse.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wren::md {
+
+struct Inline;
+struct Block;
+using Inlines = std::vector<Inline>;
+using Blocks = std::vector<Block>;
+
+enum class TableAlignment : std::uint8_t { none, left, center, right };
+
+struct Inline {
+  enum class Kind : std::uint8_t {
+    text,               // text
+    code,               // text
+    emphasis,           // children
+    strong,             // children
+    strikethrough,      // children
+    link,               // destination, title, children (content)
+    image,              // destination (source), title, children (alt)
+    html,               // text
+    footnoteReference,  // number
+    softBreak,
+    hardBreak,
+  };
+
+  Kind kind = Kind::text;
+  std::string text;
+  std::string destination;
+  std::string title;
+  int number = 0;
+  Inlines children;
+
+  Inline() = default;
+  Inline(const Inline&) = default;
+  Inline(Inline&&) noexcept = default;
+  Inline& operator=(const Inline&) = default;
+  Inline& operator=(Inline&&) noexcept = default;
+  ~Inline();
+
+  static Inline makeText(std::string s) { return withText(Kind::text, std::move(s)); }
+  static Inline makeCode(std::string s) { return withText(Kind::code, std::move(s)); }
+  static Inline makeHTML(std::string s) { return withText(Kind::html, std::move(s)); }
+  static Inline makeContainer(Kind k, Inlines c) {
+    Inline i;
+    i.kind = k;
+    i.children = std::move(c);
+    return i;
+  }
+  static Inline makeLink(std::string destination, std::string title, Inlines content) {
+    Inline i = makeContainer(Kind::link, std::move(content));
+    i.destination = std::move(destination);
+    i.title = std::move(title);
+    return i;
+  }
+  static Inline makeImage(std::string source, std::string title, Inlines alt) {
+    Inline i = makeLink(std::move(source), std::move(title), std::move(alt));
+    i.kind = Kind::image;
+    return i;
+  }
+  static Inline makeFootnoteReference(int n) {
+    Inline i;
+    i.kind = Kind::footnoteReference;
+    i.number = n;
+    return i;
+  }
+  static Inline makeBreak(bool hard) {
+    Inline i;
+    i.kind = hard ? Kind::hardBreak : Kind::softBreak;
+    return i;
+  }
+
+  // Named views of the shared fields.
+  const std::string& source() const { return destination; }   // image
+  const Inlines& alt() const { return children; }              // image
+  const Inlines& content() const { return children; }          // link
+
+  friend bool operator==(const Inline&, const Inline&);
+
+ private:
+  static Inline withText(Kind k, std::string s) {
+    Inline i;
+    i.kind = k;
+    i.text = std::move(s);
+    return i;
+  }
+};
+
+struct MarkdownListItem {
+  std::optional<bool> checked;  // absent for an ordinary item
+  Blocks blocks;
+  friend bool operator==(const MarkdownListItem&, const MarkdownListItem&);
+};
+
+struct MarkdownList {
+  bool ordered = false;
+  long start = 1;
+  bool tight = true;
+  std::vector<MarkdownListItem> items;
+  friend bool operator==(const MarkdownList&, const MarkdownList&);
+};
+
+struct MarkdownTable {
+  std::vector<TableAlignment> alignments;
+  std::vector<Inlines> header;
+  std::vector<std::vector<Inlines>> rows;
+  friend bool operator==(const MarkdownTable&, const MarkdownTable&);
+};
+
+struct Block {
+  enum class Kind : std::uint8_t {
+    paragraph,      // inlines
+    heading,        // level, inlines
+    blockQuote,     // children
+    list,           // list
+    code,           // language, text
+    html,           // text
+    table,          // table
+    thematicBreak,
+  };
+
+  Kind kind = Kind::paragraph;
+  int level = 0;
+  Inlines inlines;
+  Blocks children;
+  std::string language;
+  std::string text;
+  MarkdownList list;
+  MarkdownTable table;
+
+  Block() = default;
+  Block(const Block&) = default;
+  Block(Block&&) noexcept = default;
+  Block& operator=(const Block&) = default;
+  Block& operator=(Block&&) noexcept = default;
+  ~Block();
+
+  static Block makeParagraph(Inlines c) {
+    Block b;
+    b.inlines = std::move(c);
+    return b;
+  }
+  static Block makeHeading(int level, Inlines c) {
+    Block b;
+    b.kind = Kind::heading;
+    b.level = level;
+    b.inlines = std::move(c);
+    return b;
+  }
+  static Block makeBlockQuote(Blocks c) {
+    Block b;
+    b.kind = Kind::blockQuote;
+    b.children = std::move(c);
+    return b;
+  }
+  static Block makeList(MarkdownList l) {
+    Block b;
+    b.kind = Kind::list;
+    b.list = std::move(l);
+    return b;
+  }
+  static Block makeCode(std::string language, std::string text) {
+    Block b;
+    b.kind = Kind::code;
+    b.language = std::move(language);
+    b.text = std::move(text);
+    return b;
+  }
+  static Block makeHTML(std::string html) {
+    Block b;
+    b.kind = Kind::html;
+    b.text = std::move(html);
+    return b;
+  }
+  static Block makeTable(MarkdownTable t) {
+    Block b;
+    b.kind = Kind::table;
+    b.table = std::move(t);
+    return b;
+  }
+  static Block makeThematicBreak() {
+    Block b;
+    b.kind = Kind::thematicBreak;
+    return b;
+  }
+
+  friend bool operator==(const Block&, const Block&);
+};
+
+struct Footnote {
+  int number = 0;
+  Blocks blocks;
+  friend bool operator==(const Footnote&, const Footnote&) = default;
+};
+
+struct Markdown {
+  Blocks blocks;
+  std::vector<Footnote> footnotes;
+
+  // Parses a whole document. Never fails: every input yields a value.
+  static Markdown parse(std::string_view text);
+};
+
+}  // namespace wren::md

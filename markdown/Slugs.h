@@ -1,0 +1,27 @@
+#pragma once
+// Plain text of inlines, unique heading anchor ids and the document title; shared by the
+// HTML renderer and the Word export so both agree on ids.
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "markdown/Model.h"
+
+namespace wren::md {
+
+std::string plainText(const Inlines& inlines);
+
+class HeadingSlugger {
+ public:
+  // A unique id for a heading's plain text; remembers what it handed out.
+  std::string slug(const std::string& text);
+
+ private:
+  std::unordered_map<std::string, int> used_;
+};
+
+// The trimmed plain text of the first top-level heading that has any, else nothing.
+std::optional<std::string> documentTitle(const Markdown& document);
+
+}  // namespace wren::md

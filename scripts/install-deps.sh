@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package Wrenfold Markdown needs to build, test and run.
+# Idempotent; run as root on Debian 12.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # test and benchmark frameworks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # engine and exports
+  libicu-dev zlib1g-dev libcurl4-openssl-dev libxml2-dev libgdk-pixbuf-2.0-dev
+  # the reader window
+  libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
+  # GUI tests and checks of what we write
+  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: run as root to install: ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
