@@ -1,0 +1,138 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "app/TextDecoding.h"
+#include "markdown/HTMLRenderer.h"
+#include "markdown/Model.h"
+#include "markdown/PreviewStyle.h"
+#include "markdown/SelfTest.h"
+
+namespace wren {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: wrenfold-markdown [FILE.md...]\n"
+    "       wrenfold-markdown --to html|page [FILE|-]\n"
+    "       wrenfold-markdown --self-test\n"
+    "\n"
+    "Without options, opens the files (or the welcome document) in the reader.\n"
+    "\n"
+    "  --to html [FILE|-]   write the HTML fragment of FILE (or standard input) to standard output\n"
+    "  --to page [FILE|-]   write a complete HTML page with the preview style sheet\n"
+    "  --self-test          run the Markdown engine's conformance check\n"
+    "  --help               show this help\n"
+    "  --version            show the version\n";
+
+bool has(const std::vector<std::string>& args, std::string_view option) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (args[i] == option) return true;
+  return false;
+}
+
+// The bytes of `path`, or of standard input for "-"; a message on failure.
+std::optional<std::string> readInput(const std::string& path, std::string& error) {
+  if (path == "-") {
+    std::ostringstream buffer;
+    buffer << std::cin.rdbuf();
+    return buffer.str();
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = "cannot read \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string displayName(const std::string& path) {
+  if (path == "-") return "Untitled";
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int convert(const std::vector<std::string>& args) {
+  std::string format;
+  std::string input = "-";
+  bool haveInput = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--to") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "wrenfold-markdown: --to needs a format (html or page)\n";
+        return 2;
+      }
+      format = args[++i];
+    } else if (!haveInput && (args[i] == "-" || !args[i].starts_with("-"))) {
+      input = args[i];
+      haveInput = true;
+    } else {
+      std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      return 2;
+    }
+  }
+  if (format != "html" && format != "page") {
+    std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html or page)\n";
+    return 2;
+  }
+  std::string error;
+  const std::optional<std::string> bytes = readInput(input, error);
+  if (!bytes) {
+    std::cerr << "wrenfold-markdown: " << error << "\n";
+    return 2;
+  }
+  const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
+  const std::string fragment = md::HTMLRenderer().render(document);
+  if (format == "html") {
+    std::cout << fragment;
+  } else {
+    std::cout << md::HTMLRenderer::page(fragment, displayName(input), md::PreviewStyle::css());
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "wrenfold-markdown: cannot write to standard output\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool wantsSelfTest(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--self-test") return true;
+  return false;
+}
+
+bool isHeadlessRequest(const std::vector<std::string>& args) {
+  return wantsSelfTest(args) || has(args, "--to") || has(args, "--help") || has(args, "-h") ||
+         has(args, "--version");
+}
+
+int runCommandLine(const std::vector<std::string>& args) {
+  if (wantsSelfTest(args)) return md::SelfTest::run(std::cout);
+  if (has(args, "--help") || has(args, "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (has(args, "--version")) {
+    std::cout << "Wrenfold Markdown " << kVersionText << "\n";
+    return 0;
+  }
+  if (has(args, "--to")) return convert(args);
+  std::cerr << "wrenfold-markdown: this build has no reader window; see --help\n";
+  return 2;
+}
+
+}  // namespace wren

@@ -1,0 +1,26 @@
+#pragma once
+// Turns the parser's block tree into the immutable document model, running the inline
+// parser on every paragraph, heading and table cell and recognising task-list items.
+
+#include <vector>
+
+#include "markdown/BlockNode.h"
+#include "markdown/InlineParser.h"
+#include "markdown/Model.h"
+
+namespace wren::md {
+
+class BlockConverter {
+ public:
+  explicit BlockConverter(InlineParser& inlineParser) : inlineParser_(inlineParser) {}
+
+  // Converts `nodes` in document order (which fixes footnote numbers). Changes the content
+  // of task items' first paragraphs, so a tree is converted once.
+  Blocks convert(const std::vector<BlockNode*>& nodes);
+
+ private:
+  Block convertLeaf(const BlockNode& node);
+  InlineParser& inlineParser_;
+};
+
+}  // namespace wren::md

@@ -1,0 +1,143 @@
+#include "markdown/Slugs.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+#include <unicode/locid.h>
+
+#include <utility>
+#include <vector>
+
+namespace wren::md {
+
+std::string plainText(const Inlines& inlines) {
+  std::string out;
+  // Explicit stack of (list, next index) so deep nesting cannot exhaust the call stack.
+  std::vector<std::pair<const Inlines*, std::size_t>> stack{{&inlines, 0}};
+  while (!stack.empty()) {
+    auto& [list, index] = stack.back();
+    if (index == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Inline& node = (*list)[index++];
+    switch (node.kind) {
+      case Inline::Kind::text:
+      case Inline::Kind::code:
+        out += node.text;
+        break;
+      case Inline::Kind::emphasis:
+      case Inline::Kind::strong:
+      case Inline::Kind::strikethrough:
+      case Inline::Kind::link:
+      case Inline::Kind::image:
+        if (!node.children.empty()) stack.emplace_back(&node.children, 0);
+        break;
+      case Inline::Kind::html:
+        break;
+      case Inline::Kind::footnoteReference:
+        out += '[';
+        out += std::to_string(node.number);
+        out += ']';
+        break;
+      case Inline::Kind::softBreak:
+        out += ' ';
+        break;
+      case Inline::Kind::hardBreak:
+        out += '\n';
+        break;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string lowercased(const std::string& text) {
+  bool ascii = true;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    std::string out = text;
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  std::string out;
+  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+  return out;
+}
+
+std::string baseId(const std::string& lower) {
+  std::string id;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(lower.data());
+  const auto length = static_cast<int32_t>(lower.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) continue;  // cannot happen: the text came from ICU or was ASCII
+    if (c == ' ') {
+      id += '-';
+    } else if (c == '-' || c == '_') {
+      id += static_cast<char>(c);
+    } else if (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) {
+      id.append(lower, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+    }
+  }
+  return id;
+}
+
+bool isTrimmable(UChar32 c) { return u_isUWhiteSpace(c) || c == 0x85 || (c >= 0x0A && c <= 0x0D); }
+
+std::string trimmedUnicode(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < length) {
+    int32_t next = begin;
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    if (!isTrimmable(c)) break;
+    begin = next;
+  }
+  int32_t end = length;
+  while (end > begin) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(bytes, 0, previous, c);
+    if (!isTrimmable(c)) break;
+    end = previous;
+  }
+  return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+}  // namespace
+
+std::string HeadingSlugger::slug(const std::string& text) {
+  std::string base = baseId(lowercased(text));
+  if (base.empty()) base = "section";
+  auto [it, inserted] = used_.try_emplace(base, 1);
+  if (inserted) return base;
+  const int n = it->second;
+  it->second = n + 1;
+  std::string candidate = base + "-" + std::to_string(n);
+  used_[candidate] = 1;
+  return candidate;
+}
+
+std::optional<std::string> documentTitle(const Markdown& document) {
+  for (const Block& block : document.blocks) {
+    if (block.kind != Block::Kind::heading) continue;
+    std::string title = trimmedUnicode(plainText(block.inlines));
+    if (!title.empty()) return title;
+  }
+  return std::nullopt;
+}
+
+}  // namespace wren::md
