@@ -1,0 +1,194 @@
+// Inlines to runs, hyperlinks and footnotes.
+
+#include "export/DocxBuilder.h"
+#include "export/DocxParts.h"
+#include "export/DocxText.h"
+#include "export/Url.h"
+
+namespace wren {
+
+namespace {
+
+std::string runProperties(RunStyle s) {
+  std::string p;
+  if (s.link) p += "<w:rStyle w:val=\"Hyperlink\"/>";
+  if (s.bold) p += "<w:b/><w:bCs/>";
+  if (s.italic) p += "<w:i/><w:iCs/>";
+  if (s.strikethrough) p += "<w:strike/>";
+  if (p.empty()) return p;
+  return "<w:rPr>" + p + "</w:rPr>";
+}
+
+std::string codeRunProperties(RunStyle s) {
+  std::string p = "<w:rPr><w:rStyle w:val=\"VerbatimChar\"/>";
+  if (s.bold) p += "<w:b/><w:bCs/>";
+  if (s.italic) p += "<w:i/><w:iCs/>";
+  if (s.strikethrough) p += "<w:strike/>";
+  return p + "</w:rPr>";
+}
+
+constexpr std::string_view kFootnoteStyle = "<w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr>";
+constexpr std::string_view kFootnoteMark =
+    "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r>"
+    "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r>";
+
+// Restyles the first paragraph of a footnote body and puts the reference mark in it.
+std::string withFootnoteMark(const std::string& body) {
+  if (body.compare(0, 5, "<w:p>") != 0)
+    return "<w:p>" + std::string(kFootnoteStyle) + std::string(kFootnoteMark) + "</w:p>" + body;
+  std::string rest = body.substr(5);
+  const std::size_t close = rest.find("</w:pPr>");
+  if (rest.compare(0, 7, "<w:pPr>") == 0 && close != std::string::npos)
+    rest = std::string(kFootnoteStyle) + rest.substr(close + 8);
+  else
+    rest = std::string(kFootnoteStyle) + rest;
+  std::string result = "<w:p>" + rest;
+  const std::size_t at = result.find("</w:pPr>") + 8;
+  result.insert(at, kFootnoteMark);
+  return result;
+}
+
+}  // namespace
+
+std::string DocxBuilder::textRun(std::string_view text, std::string_view properties) {
+  if (text.empty()) return {};
+  std::string run = "<w:r>";
+  run += properties;
+  std::size_t pendingStart = 0;
+  auto flush = [&](std::size_t end) {
+    if (end > pendingStart) {
+      run += "<w:t xml:space=\"preserve\">";
+      appendXmlEscaped(run, text.substr(pendingStart, end - pendingStart));
+      run += "</w:t>";
+    }
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // A carriage return and line feed form one character, which is neither a tab nor a
+    // line feed, so the pair stays in the text.
+    if (c == '\t' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+      flush(i);
+      run += c == '\t' ? "<w:tab/>" : "<w:br/>";
+      pendingStart = i + 1;
+    }
+  }
+  flush(text.size());
+  run += "</w:r>";
+  return run;
+}
+
+std::string DocxBuilder::runsXML(const md::Inlines& inlines, RunStyle style) {
+  std::string out;
+  for (const md::Inline& i : inlines) appendInline(i, style, out);
+  return out;
+}
+
+void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string& out) {
+  using Kind = md::Inline::Kind;
+  switch (in.kind) {
+    case Kind::text:
+      out += textRun(in.text, runProperties(style));
+      break;
+    case Kind::code:
+      out += textRun(in.text, codeRunProperties(style));
+      break;
+    case Kind::emphasis:
+      style.italic = true;
+      for (const md::Inline& c : in.children) appendInline(c, style, out);
+      break;
+    case Kind::strong:
+      style.bold = true;
+      for (const md::Inline& c : in.children) appendInline(c, style, out);
+      break;
+    case Kind::strikethrough:
+      style.strikethrough = true;
+      for (const md::Inline& c : in.children) appendInline(c, style, out);
+      break;
+    case Kind::link: {
+      RunStyle linkStyle = style;
+      linkStyle.link = true;
+      const std::string inner = runsXML(in.content(), linkStyle);
+      const std::string& destination = in.destination;
+      if (!destination.empty() && destination[0] == '#') {
+        const std::string fragment = url::percentDecoded(std::string_view(destination).substr(1)).value_or("");
+        out += "<w:hyperlink w:anchor=\"" + bookmarkName(fragment) + "\">" + inner + "</w:hyperlink>";
+      } else if (auto target = linkTarget(destination)) {
+        out += "<w:hyperlink r:id=\"" + hyperlinkRelationship(*target) + "\">" + inner + "</w:hyperlink>";
+      } else {
+        out += inner;
+      }
+      break;
+    }
+    case Kind::image:
+      out += imageRun(in.source(), md::plainText(in.alt()), in.title);
+      break;
+    case Kind::html:
+      appendInlineHTML(in.text, style, out);
+      break;
+    case Kind::footnoteReference:
+      out += footnoteRun(in.number);
+      break;
+    case Kind::softBreak:
+      out += textRun(" ", runProperties(style));
+      break;
+    case Kind::hardBreak:
+      out += "<w:r><w:br/></w:r>";
+      break;
+  }
+}
+
+void DocxBuilder::appendInlineHTML(const std::string& html, RunStyle style, std::string& out) {
+  auto startsWithNoCase = [&](std::string_view prefix) {
+    if (html.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = html[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (c != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (startsWithNoCase("<br")) {
+    out += "<w:r><w:br/></w:r>";
+  } else if (startsWithNoCase("<img")) {
+    for (const std::string& source : imageSources(html)) out += imageRun(source, {}, {});
+  } else if (!html.empty() && html[0] == '<') {
+    // Other tags write nothing; the text between them arrives as separate inlines.
+  } else {
+    out += textRun(htmlText(html), runProperties(style));
+  }
+}
+
+std::optional<std::string> DocxBuilder::linkTarget(const std::string& destination) const {
+  if (destination.empty()) return std::nullopt;
+  if (url::isAbsolute(destination)) return destination;
+  if (options_.baseURL) return url::resolve(*options_.baseURL, destination);
+  return std::nullopt;
+}
+
+std::string DocxBuilder::hyperlinkRelationship(const std::string& target) {
+  if (auto it = hyperlinkIDs_.find(target); it != hyperlinkIDs_.end()) return it->second;
+  std::string id = "rId" + std::to_string(nextRelationship_++);
+  relationships_.push_back("<Relationship Id=\"" + id + "\" Type=\"" + std::string(docx::kRelationshipsNamespace) +
+                           "/hyperlink\" Target=\"" + xmlEscaped(target) + "\" TargetMode=\"External\"/>");
+  hyperlinkIDs_.emplace(target, id);
+  return id;
+}
+
+std::string DocxBuilder::footnoteRun(int number) {
+  const auto body = footnoteBodies_.find(number);
+  if (body == footnoteBodies_.end()) return {};
+  if (footnotesWritten_.count(number) || insideFootnote_)
+    return "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:t>" + std::to_string(number) +
+           "</w:t></w:r>";
+  footnotesWritten_.insert(number);
+  insideFootnote_ = true;
+  std::string xml;
+  for (const md::Block& block : *body->second) appendBlock(block, 0, 0, xml);
+  insideFootnote_ = false;
+  const std::string id = std::to_string(footnoteXML_.size() + 1);
+  footnoteXML_.push_back("<w:footnote w:id=\"" + id + "\">" + withFootnoteMark(xml) + "</w:footnote>");
+  return "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference w:id=\"" + id +
+         "\"/></w:r>";
+}
+
+}  // namespace wren
