@@ -147,6 +147,8 @@ std::optional<LoadedImage> decodeImage(std::string_view bytes) {
   if (!dpi) dpi = storedResolution(bytes);
   const double resolution = usableResolution(dpi);
 
+  // Pictures the decoder cannot finish would show as broken in the word processor.
+  if (!complete) return std::nullopt;
   const bool embeddable = name == "png" || name == "jpeg" || name == "gif";
   if (embeddable && seen.width > 0 && seen.height > 0) {
     LoadedImage image;
