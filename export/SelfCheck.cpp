@@ -90,12 +90,14 @@ int checkPackage(const Bytes& package, std::ostream& out) {
   return failures;
 }
 
-int selfCheck(std::ostream& out) {
+Bytes selfCheckPackage() {
   const md::Markdown sample = md::Markdown::parse(kSample);
   Options options;
   options.title = "Report";
   DocxBuilder builder(options, {});
-  return checkPackage(builder.buildPackage(sample), out);
+  return builder.buildPackage(sample);
 }
+
+int selfCheck(std::ostream& out) { return checkPackage(selfCheckPackage(), out); }
 
 }  // namespace wren::WordExport

@@ -38,8 +38,9 @@ Bytes makeDocx(const md::Markdown& document, const Options& options, const Fetch
 // to `out` and returns the number of failures.
 int selfCheck(std::ostream& out);
 
-// The checks of selfCheck on any package built from its sample; exposed so tests can feed
-// it damaged packages.
+// The package selfCheck builds from its sample, and the checks it runs on it; exposed so
+// tests can feed the checks damaged packages.
+Bytes selfCheckPackage();
 int checkPackage(const Bytes& package, std::ostream& out);
 
 }  // namespace wren::WordExport
