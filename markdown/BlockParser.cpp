@@ -343,6 +343,8 @@ void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
 }
 
 void BlockParser::addLine() {
+  // Leaves usually take several lines: skip the first few doublings of the buffer.
+  if (tip_->content.empty()) tip_->content.reserve(std::max<std::size_t>(120, 2 * line_.size()));
   if (partiallyConsumedTab_) {
     ++offset_;
     tip_->content.append(static_cast<std::size_t>(4 - (column_ % 4)), ' ');

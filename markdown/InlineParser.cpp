@@ -79,7 +79,23 @@ NodeId InlineParser::Impl::append(INode::Kind kind) {
 }
 
 NodeId InlineParser::Impl::appendText(std::size_t start, std::size_t length) {
+  const NodeId last = nodes[root].lastChild;
+  if (last != kNoNode) {
+    INode& t = nodes[last];
+    if (t.kind == INode::Kind::text && !t.inScratch && !t.separate && t.start + t.length == start) {
+      t.length += static_cast<std::uint32_t>(length);
+      return last;
+    }
+  }
   const NodeId id = append(INode::Kind::text);
+  nodes[id].start = static_cast<std::uint32_t>(start);
+  nodes[id].length = static_cast<std::uint32_t>(length);
+  return id;
+}
+
+NodeId InlineParser::Impl::appendSeparateText(std::size_t start, std::size_t length) {
+  const NodeId id = append(INode::Kind::text);
+  nodes[id].separate = true;
   nodes[id].start = static_cast<std::uint32_t>(start);
   nodes[id].length = static_cast<std::uint32_t>(length);
   return id;
@@ -113,14 +129,14 @@ void InlineParser::Impl::parseInline() {
       handleDelim(c);
       break;
     case '[': {
-      const NodeId node = appendText(pos, 1);
+      const NodeId node = appendSeparateText(pos, 1);
       pushBracket(pos, false, node);
       ++pos;
       break;
     }
     case '!':
       if (pos + 1 < subject.size() && subject[pos + 1] == '[') {
-        const NodeId node = appendText(pos, 2);
+        const NodeId node = appendSeparateText(pos, 2);
         pushBracket(pos + 1, true, node);
         pos += 2;
       } else {

@@ -85,7 +85,11 @@ struct InlineParser::Impl {
   std::string_view literal(const INode& n) const {
     return (n.inScratch ? std::string_view(scratch) : subject).substr(n.start, n.length);
   }
-  NodeId appendText(std::size_t start, std::size_t length);   // bytes of the subject
+  // Text from bytes of the subject; joins the previous text node when that one ends right
+  // here (fewer nodes; the result is the same, since toInlines merges text anyway).
+  NodeId appendText(std::size_t start, std::size_t length);
+  // A delimiter run or bracket text node, kept apart from its neighbours.
+  NodeId appendSeparateText(std::size_t start, std::size_t length);
   NodeId appendScratchText(std::string_view text, INode::Kind kind = INode::Kind::text);
   NodeId append(INode::Kind kind);
 
