@@ -3,26 +3,28 @@
 #include <zlib.h>
 
 #include <climits>
+#include <memory>
 
 namespace wren {
 
 std::optional<std::string> rawDeflate(std::string_view data, std::size_t capacity) {
   if (data.size() > UINT_MAX || capacity > UINT_MAX) return std::nullopt;
   z_stream stream{};
-  // Negative window bits select a raw stream without header or trailer.
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  // Negative window bits select a raw stream without header or trailer. The fastest level
+  // keeps large exports quick; XML still shrinks about tenfold.
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     return std::nullopt;
-  std::string out(capacity, '\0');
+  // Left uninitialised: only the pages deflate writes are ever touched.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
+  stream.next_out = reinterpret_cast<Bytef*>(buffer.get());
+  stream.avail_out = static_cast<uInt>(capacity);
   const int status = deflate(&stream, Z_FINISH);
   const std::size_t written = stream.total_out;
   deflateEnd(&stream);
   if (status != Z_STREAM_END || written == 0) return std::nullopt;
-  out.resize(written);
-  return out;
+  return std::string(buffer.get(), written);
 }
 
 std::optional<std::string> rawInflate(std::string_view data, std::size_t expectedSize) {

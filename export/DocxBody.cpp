@@ -40,7 +40,7 @@ void DocxBuilder::appendBlock(const md::Block& block, int Q, int L, std::string&
     case Kind::paragraph:
       out += "<w:p>";
       out += paragraphProperties(Q, L, nullptr, {});
-      out += runsXML(block.inlines, {});
+      appendRuns(block.inlines, {}, out);
       out += "</w:p>";
       break;
     case Kind::heading: {
@@ -48,7 +48,7 @@ void DocxBuilder::appendBlock(const md::Block& block, int Q, int L, std::string&
       const std::string id = str(++bookmarkID_);
       out += "<w:p><w:pPr><w:pStyle w:val=\"Heading" + str(block.level) + "\"/></w:pPr><w:bookmarkStart w:id=\"" +
              id + "\" w:name=\"" + name + "\"/>";
-      out += runsXML(block.inlines, {});
+      appendRuns(block.inlines, {}, out);
       out += "<w:bookmarkEnd w:id=\"" + id + "\"/></w:p>";
       break;
     }
@@ -147,7 +147,7 @@ void DocxBuilder::appendList(const md::MarkdownList& list, int Q, int L, std::st
       out += "<w:p>";
       out += paragraphProperties(Q, L + 1, firstStyle, std::string(itemNumber) + spacing + hanging + contextual);
       out += prefix;
-      out += runsXML(first.inlines, {});
+      appendRuns(first.inlines, {}, out);
       out += "</w:p>";
     } else {
       out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", numberProperties + hanging) + "</w:p>";
@@ -205,7 +205,7 @@ void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std:
       out += "</w:pPr>";
       RunStyle style;
       style.bold = header;
-      out += runsXML(c < cells.size() ? cells[c] : none, style);
+      appendRuns(c < cells.size() ? cells[c] : none, style, out);
       out += "</w:p></w:tc>";
     }
     out += "</w:tr>";

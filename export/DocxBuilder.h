@@ -46,6 +46,7 @@ class DocxBuilder {
   std::string runsXML(const md::Inlines& inlines, RunStyle style);
   // One run holding `text` (tabs and line feeds as their own elements); empty for empty text.
   static std::string textRun(std::string_view text, std::string_view runProperties);
+  static void appendTextRun(std::string& out, std::string_view text, std::string_view runProperties);
   std::optional<std::string> linkTarget(const std::string& destination) const;
   std::string hyperlinkRelationship(const std::string& target);
   std::string footnoteRun(int number);
@@ -64,6 +65,7 @@ class DocxBuilder {
   void appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out);
   void appendCodeBlock(const std::string& text, int Q, int L, std::string& out);
   void appendHTMLBlock(const std::string& html, int Q, int L, std::string& out);
+  void appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out);
   void appendInline(const md::Inline& inline_, RunStyle style, std::string& out);
   void appendInlineHTML(const std::string& html, RunStyle style, std::string& out);
   std::optional<Bytes> imageBytes(const std::string& source) const;

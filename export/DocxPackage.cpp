@@ -15,11 +15,12 @@ std::int64_t DocxBuilder::pageWidthTwips() const {
 Bytes DocxBuilder::buildPackage(const md::Markdown& document) {
   for (const md::Footnote& note : document.footnotes) footnoteBodies_[note.number] = &note.blocks;
 
-  std::string body;
-  body.reserve(document.blocks.size() * 128 + 1024);
-  for (const md::Block& block : document.blocks) appendBlock(block, 0, 0, body);
-  body += docx::sectionProperties(pageWidthTwips(),
-                                  static_cast<std::int64_t>(std::trunc(options_.paperSize.height * 20)));
+  std::string documentPart = docx::documentStart();
+  documentPart.reserve(document.blocks.size() * 256 + 1024);
+  for (const md::Block& block : document.blocks) appendBlock(block, 0, 0, documentPart);
+  documentPart += docx::sectionProperties(pageWidthTwips(),
+                                          static_cast<std::int64_t>(std::trunc(options_.paperSize.height * 20)));
+  documentPart += docx::kDocumentEnd;
 
   const std::string timestamp = docx::utcTimestampNow();
   ZipWriter zip;
@@ -27,7 +28,7 @@ Bytes DocxBuilder::buildPackage(const md::Markdown& document) {
   zip.add("_rels/.rels", docx::packageRelationshipsXML(), true);
   zip.add("docProps/core.xml", docx::coreXML(options_.title, timestamp), true);
   zip.add("docProps/app.xml", docx::appXML(), true);
-  zip.add("word/document.xml", docx::documentXML(body), true);
+  zip.add("word/document.xml", documentPart, true);
   zip.add("word/_rels/document.xml.rels", docx::relationshipsXML(relationships_, true), true);
   zip.add("word/styles.xml", docx::stylesXML(), true);
   zip.add("word/numbering.xml", docx::numberingXML(numInstances_), true);

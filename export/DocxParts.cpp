@@ -218,14 +218,7 @@ std::string coreXML(std::string_view title, std::string_view timestamp) {
   return s;
 }
 
-std::string documentXML(std::string_view body) {
-  std::string s(kXmlDeclaration);
-  s.reserve(body.size() + 512);
-  s += "<w:document" + documentNamespaces() + "><w:body>";
-  s += body;
-  s += "</w:body></w:document>";
-  return s;
-}
+std::string documentStart() { return std::string(kXmlDeclaration) + "<w:document" + documentNamespaces() + "><w:body>"; }
 
 std::string relationshipsXML(const std::vector<std::string>& dynamic, bool withFixed) {
   std::string s(kXmlDeclaration);

@@ -30,7 +30,9 @@ const std::string& settingsXML();
 const std::string& stylesXML();
 
 std::string coreXML(std::string_view title, std::string_view timestamp);
-std::string documentXML(std::string_view body);
+// word/document.xml is built in place: the opening up to <w:body>, then the body, then the end.
+std::string documentStart();
+inline constexpr std::string_view kDocumentEnd = "</w:body></w:document>";
 // The document part's relationships: the four fixed ones when `withFixed`, then `dynamic`.
 std::string relationshipsXML(const std::vector<std::string>& dynamic, bool withFixed);
 std::string numberingXML(const std::vector<std::string>& instances);

@@ -9,23 +9,35 @@ namespace wren {
 
 namespace {
 
-std::string runProperties(RunStyle s) {
-  std::string p;
-  if (s.link) p += "<w:rStyle w:val=\"Hyperlink\"/>";
-  if (s.bold) p += "<w:b/><w:bCs/>";
-  if (s.italic) p += "<w:i/><w:iCs/>";
-  if (s.strikethrough) p += "<w:strike/>";
-  if (p.empty()) return p;
-  return "<w:rPr>" + p + "</w:rPr>";
+// Run properties for every combination of the four style flags, built once: they are
+// needed for every text run.
+struct PropertyTable {
+  std::string plain[16];
+  std::string code[16];
+  PropertyTable() {
+    for (int i = 0; i < 16; ++i) {
+      std::string formatting;
+      if (i & 1) formatting += "<w:b/><w:bCs/>";
+      if (i & 2) formatting += "<w:i/><w:iCs/>";
+      if (i & 4) formatting += "<w:strike/>";
+      const std::string link = (i & 8) ? "<w:rStyle w:val=\"Hyperlink\"/>" : "";
+      if (!link.empty() || !formatting.empty()) plain[i] = "<w:rPr>" + link + formatting + "</w:rPr>";
+      code[i] = "<w:rPr><w:rStyle w:val=\"VerbatimChar\"/>" + formatting + "</w:rPr>";
+    }
+  }
+};
+
+int styleIndex(RunStyle s) { return (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.strikethrough ? 4 : 0) | (s.link ? 8 : 0); }
+
+const PropertyTable& propertyTable() {
+  static const PropertyTable table;
+  return table;
 }
 
-std::string codeRunProperties(RunStyle s) {
-  std::string p = "<w:rPr><w:rStyle w:val=\"VerbatimChar\"/>";
-  if (s.bold) p += "<w:b/><w:bCs/>";
-  if (s.italic) p += "<w:i/><w:iCs/>";
-  if (s.strikethrough) p += "<w:strike/>";
-  return p + "</w:rPr>";
-}
+std::string_view runProperties(RunStyle s) { return propertyTable().plain[styleIndex(s)]; }
+
+// The hyperlink character style is never combined with code.
+std::string_view codeRunProperties(RunStyle s) { return propertyTable().code[styleIndex(s) & 7]; }
 
 constexpr std::string_view kFootnoteStyle = "<w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr>";
 constexpr std::string_view kFootnoteMark =
@@ -51,8 +63,14 @@ std::string withFootnoteMark(const std::string& body) {
 }  // namespace
 
 std::string DocxBuilder::textRun(std::string_view text, std::string_view properties) {
-  if (text.empty()) return {};
-  std::string run = "<w:r>";
+  std::string run;
+  appendTextRun(run, text, properties);
+  return run;
+}
+
+void DocxBuilder::appendTextRun(std::string& run, std::string_view text, std::string_view properties) {
+  if (text.empty()) return;
+  run += "<w:r>";
   run += properties;
   std::size_t pendingStart = 0;
   auto flush = [&](std::size_t end) {
@@ -74,23 +92,26 @@ std::string DocxBuilder::textRun(std::string_view text, std::string_view propert
   }
   flush(text.size());
   run += "</w:r>";
-  return run;
 }
 
 std::string DocxBuilder::runsXML(const md::Inlines& inlines, RunStyle style) {
   std::string out;
-  for (const md::Inline& i : inlines) appendInline(i, style, out);
+  appendRuns(inlines, style, out);
   return out;
+}
+
+void DocxBuilder::appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out) {
+  for (const md::Inline& i : inlines) appendInline(i, style, out);
 }
 
 void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string& out) {
   using Kind = md::Inline::Kind;
   switch (in.kind) {
     case Kind::text:
-      out += textRun(in.text, runProperties(style));
+      appendTextRun(out, in.text, runProperties(style));
       break;
     case Kind::code:
-      out += textRun(in.text, codeRunProperties(style));
+      appendTextRun(out, in.text, codeRunProperties(style));
       break;
     case Kind::emphasis:
       style.italic = true;
@@ -129,7 +150,7 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
       out += footnoteRun(in.number);
       break;
     case Kind::softBreak:
-      out += textRun(" ", runProperties(style));
+      appendTextRun(out, " ", runProperties(style));
       break;
     case Kind::hardBreak:
       out += "<w:r><w:br/></w:r>";

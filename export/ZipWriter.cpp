@@ -1,5 +1,8 @@
 #include "export/ZipWriter.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -41,6 +44,16 @@ std::uint32_t crc32(std::string_view data) {
   return c ^ 0xFFFFFFFFu;
 }
 
+std::uint32_t fastCrc32(std::string_view data) {
+  uLong c = ::crc32(0L, Z_NULL, 0);
+  while (!data.empty()) {
+    const auto chunk = static_cast<uInt>(std::min<std::size_t>(data.size(), 1u << 30));
+    c = ::crc32(c, reinterpret_cast<const Bytef*>(data.data()), chunk);
+    data.remove_prefix(chunk);
+  }
+  return static_cast<std::uint32_t>(c);
+}
+
 std::uint32_t dosDateTime(std::chrono::system_clock::time_point instant) {
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
   const std::time_t t = std::chrono::system_clock::to_time_t(instant);
@@ -60,7 +73,7 @@ std::uint32_t dosDateTime(std::chrono::system_clock::time_point instant) {
 }
 
 void ZipWriter::add(std::string_view name, std::string_view data, bool compress) {
-  const std::uint32_t crc = crc32(data);
+  const std::uint32_t crc = fastCrc32(data);
   std::uint32_t method = 0;
   std::string deflated;
   std::string_view stored = data;

@@ -12,8 +12,12 @@ namespace wren {
 // Byte sequences are kept in std::string: contiguous, cheap to append, and easy to compare.
 using Bytes = std::string;
 
-// The ZIP CRC-32 (reflected, polynomial 0xEDB88320) through a table built once.
+// The ZIP CRC-32 (reflected, polynomial 0xEDB88320), byte by byte through a table built once.
 std::uint32_t crc32(std::string_view data);
+
+// The same CRC-32 through zlib's word-at-a-time implementation, several times faster on the
+// large parts of big documents; the writer uses this one.
+std::uint32_t fastCrc32(std::string_view data);
 
 // DOS time in the low 16 bits and DOS date in the high 16 bits, in the local time zone.
 std::uint32_t dosDateTime(std::chrono::system_clock::time_point instant);

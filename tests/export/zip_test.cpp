@@ -38,6 +38,11 @@ TEST(Crc32, KnownValues) {
   EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
+TEST(Crc32, BothImplementationsAgree) {
+  for (const std::string& data : {std::string(), std::string("a"), randomBytes(1), randomBytes(4097), std::string(100000, 'z')})
+    EXPECT_EQ(fastCrc32(data), crc32(data)) << data.size();
+}
+
 TEST(DosDateTime, PacksLocalTimeWithTwoSecondResolution) {
   std::tm parts{};
   parts.tm_year = 2026 - 1900;
