@@ -3,6 +3,7 @@
 // and the list level L.
 
 #include <algorithm>
+#include <memory>
 
 #include "export/DocxBuilder.h"
 #include "export/DocxText.h"
@@ -34,7 +35,57 @@ std::string DocxBuilder::paragraphProperties(int Q, int L, const char* style, st
   return "<w:pPr>" + content + "</w:pPr>";
 }
 
-void DocxBuilder::appendBlock(const md::Block& block, int Q, int L, std::string& out) {
+// Pending work of the block walk: a run of sibling blocks (the children of a quote, the
+// rest of a list item) or the items of a list. An explicit stack instead of recursion keeps
+// deeply nested documents from exhausting the call stack.
+struct BlockFrame {
+  const md::Blocks* blocks = nullptr;
+  const md::MarkdownList* list = nullptr;
+  std::size_t next = 0;
+  int Q = 0;
+  int L = 0;
+  std::shared_ptr<const DocxBuilder::ListLayout> layout;
+};
+
+void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& out) {
+  std::vector<BlockFrame> stack;
+  // Starts a block: containers become frames, everything else is written at once.
+  auto start = [&](const md::Block& block, int q, int l) {
+    if (block.kind == md::Block::Kind::blockQuote) {
+      stack.push_back({&block.children, nullptr, 0, q + 1, l, nullptr});
+    } else if (block.kind == md::Block::Kind::list) {
+      auto layout = std::make_shared<const ListLayout>(startList(block.list, q, l));
+      stack.push_back({nullptr, &block.list, 0, q, l, std::move(layout)});
+    } else {
+      appendLeafBlock(block, q, l, out);
+    }
+  };
+  start(root, Q, L);
+  while (!stack.empty()) {
+    BlockFrame& frame = stack.back();
+    const int q = frame.Q, l = frame.L;
+    if (frame.blocks) {
+      if (frame.next == frame.blocks->size()) {
+        stack.pop_back();
+        continue;
+      }
+      start((*frame.blocks)[frame.next++], q, l);
+      continue;
+    }
+    if (frame.next == frame.list->items.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const md::MarkdownListItem& item = frame.list->items[frame.next++];
+    const std::shared_ptr<const ListLayout> layout = frame.layout;
+    const std::size_t used = appendItemHead(item, q, l, *layout, out);
+    // The item's remaining blocks sit one level deeper; a first block that is not a
+    // paragraph is among them, after the empty numbered paragraph.
+    stack.push_back({&item.blocks, nullptr, used, q, l + 1, nullptr});
+  }
+}
+
+void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::string& out) {
   using Kind = md::Block::Kind;
   switch (block.kind) {
     case Kind::paragraph:
@@ -52,12 +103,6 @@ void DocxBuilder::appendBlock(const md::Block& block, int Q, int L, std::string&
       out += "<w:bookmarkEnd w:id=\"" + id + "\"/></w:p>";
       break;
     }
-    case Kind::blockQuote:
-      for (const md::Block& child : block.children) appendBlock(child, Q + 1, L, out);
-      break;
-    case Kind::list:
-      appendList(block.list, Q, L, out);
-      break;
     case Kind::code:
       appendCodeBlock(block.text, Q, L, out);
       break;
@@ -70,6 +115,10 @@ void DocxBuilder::appendBlock(const md::Block& block, int Q, int L, std::string&
     case Kind::thematicBreak:
       out += "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"C4CCD5\"/>"
              "</w:pBdr><w:spacing w:before=\"120\" w:after=\"240\"/></w:pPr></w:p>";
+      break;
+    case Kind::blockQuote:
+    case Kind::list:
+      appendBlock(block, Q, L, out);
       break;
   }
 }
@@ -109,11 +158,11 @@ void DocxBuilder::appendHTMLBlock(const std::string& html, int Q, int L, std::st
   out += "</w:p>";
 }
 
-void DocxBuilder::appendList(const md::MarkdownList& list, int Q, int L, std::string& out) {
+DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int Q, int L) {
+  ListLayout layout;
   const int level = std::min(L, 8);
   const bool numbered =
       std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked.has_value(); });
-  std::string numberProperties;
   if (numbered) {
     const std::string N = str(static_cast<std::int64_t>(numInstances_.size()) + 1);
     std::string num = "<w:num w:numId=\"" + N + "\"><w:abstractNumId w:val=\"" + (list.ordered ? "2" : "1") + "\"/>";
@@ -122,39 +171,48 @@ void DocxBuilder::appendList(const md::MarkdownList& list, int Q, int L, std::st
              "\"/></w:lvlOverride>";
     num += "</w:num>";
     numInstances_.push_back(std::move(num));
-    numberProperties = "<w:numPr><w:ilvl w:val=\"" + str(level) + "\"/><w:numId w:val=\"" + N + "\"/></w:numPr>";
+    layout.numberProperties =
+        "<w:numPr><w:ilvl w:val=\"" + str(level) + "\"/><w:numId w:val=\"" + N + "\"/></w:numPr>";
   }
-  const std::string hanging = "<w:ind w:left=\"" + str((std::int64_t{L} + 1) * 720 + std::int64_t{Q} * 360) +
-                              "\" w:hanging=\"360\"/>";
-  const char* firstStyle = Q > 0 ? "Quote" : "ListParagraph";
-  const std::string spacing = list.tight ? "" : "<w:spacing w:after=\"120\"/>";
-  const std::string contextual = list.tight ? "" : "<w:contextualSpacing w:val=\"0\"/>";
+  layout.hanging =
+      "<w:ind w:left=\"" + str((std::int64_t{L} + 1) * 720 + std::int64_t{Q} * 360) + "\" w:hanging=\"360\"/>";
+  layout.firstStyle = Q > 0 ? "Quote" : "ListParagraph";
+  if (!list.tight) {
+    layout.spacing = "<w:spacing w:after=\"120\"/>";
+    layout.contextual = "<w:contextualSpacing w:val=\"0\"/>";
+  }
+  return layout;
+}
 
-  for (const md::MarkdownListItem& item : list.items) {
-    if (item.blocks.empty()) {
-      out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", numberProperties) + "</w:p>";
-      continue;
-    }
-    const md::Block& first = item.blocks.front();
-    if (first.kind == md::Block::Kind::paragraph) {
-      std::string prefix;
-      std::string_view itemNumber = numberProperties;
-      if (item.checked) {
-        prefix = std::string("<w:r><w:t xml:space=\"preserve\">") + (*item.checked ? "\u2612" : "\u2610") +
-                 " </w:t></w:r>";
-        itemNumber = {};
-      }
-      out += "<w:p>";
-      out += paragraphProperties(Q, L + 1, firstStyle, std::string(itemNumber) + spacing + hanging + contextual);
-      out += prefix;
-      appendRuns(first.inlines, {}, out);
-      out += "</w:p>";
-    } else {
-      out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", numberProperties + hanging) + "</w:p>";
-      appendBlock(first, Q, L + 1, out);
-    }
-    for (std::size_t i = 1; i < item.blocks.size(); ++i) appendBlock(item.blocks[i], Q, L + 1, out);
+std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
+                                        std::string& out) {
+  if (item.blocks.empty()) {
+    out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties) + "</w:p>";
+    return 0;
   }
+  const md::Block& first = item.blocks.front();
+  if (first.kind != md::Block::Kind::paragraph) {
+    out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties + layout.hanging) +
+           "</w:p>";
+    return 0;
+  }
+  std::string_view itemNumber = layout.numberProperties;
+  const char* box = nullptr;
+  if (item.checked) {
+    box = *item.checked ? "\u2612" : "\u2610";
+    itemNumber = {};
+  }
+  out += "<w:p>";
+  out += paragraphProperties(Q, L + 1, layout.firstStyle,
+                             std::string(itemNumber) + layout.spacing + layout.hanging + layout.contextual);
+  if (box) {
+    out += "<w:r><w:t xml:space=\"preserve\">";
+    out += box;
+    out += " </w:t></w:r>";
+  }
+  appendRuns(first.inlines, {}, out);
+  out += "</w:p>";
+  return 1;
 }
 
 void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out) {

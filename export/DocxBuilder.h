@@ -33,6 +33,15 @@ struct MediaFile {
 
 class DocxBuilder {
  public:
+  // What every item of one list shares: its number properties, indents and spacing.
+  struct ListLayout {
+    std::string numberProperties;
+    std::string hanging;
+    std::string spacing;
+    std::string contextual;
+    const char* firstStyle = "ListParagraph";
+  };
+
   DocxBuilder(WordExport::Options options, RemoteImageMap remoteImages);
 
   // Builds every part and the ZIP archive. Call once.
@@ -61,12 +70,19 @@ class DocxBuilder {
   const std::vector<std::string>& footnoteXML() const { return footnoteXML_; }
 
  private:
-  void appendList(const md::MarkdownList& list, int Q, int L, std::string& out);
+  // Writes a block that has no block children; containers are walked by appendBlock.
+  void appendLeafBlock(const md::Block& block, int Q, int L, std::string& out);
+  ListLayout startList(const md::MarkdownList& list, int Q, int L);
+  // Writes the paragraph that carries an item's number or box; returns how many of the
+  // item's blocks that used up (0 or 1).
+  std::size_t appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
+                             std::string& out);
   void appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out);
   void appendCodeBlock(const std::string& text, int Q, int L, std::string& out);
   void appendHTMLBlock(const std::string& html, int Q, int L, std::string& out);
   void appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out);
   void appendInline(const md::Inline& inline_, RunStyle style, std::string& out);
+  void closeLink(const md::Inline& link, std::size_t contentStart, std::string& out);
   void appendInlineHTML(const std::string& html, RunStyle style, std::string& out);
   std::optional<Bytes> imageBytes(const std::string& source) const;
   // Page width in twentieths of a point, truncated.

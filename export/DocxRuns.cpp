@@ -100,10 +100,72 @@ std::string DocxBuilder::runsXML(const md::Inlines& inlines, RunStyle style) {
   return out;
 }
 
+// A list of inlines being written: the formatting it inherits, and for a link's content
+// where that content starts, so the hyperlink can be wrapped around it once it is complete.
+struct InlineFrame {
+  const md::Inlines* list;
+  std::size_t next;
+  RunStyle style;
+  const md::Inline* link;
+  std::size_t contentStart;
+};
+
+// Walks the inlines with an explicit stack so deeply nested emphasis cannot exhaust the
+// call stack.
 void DocxBuilder::appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out) {
-  for (const md::Inline& i : inlines) appendInline(i, style, out);
+  using Kind = md::Inline::Kind;
+  std::vector<InlineFrame> stack{{&inlines, 0, style, nullptr, 0}};
+  while (!stack.empty()) {
+    InlineFrame& frame = stack.back();
+    if (frame.next == frame.list->size()) {
+      if (frame.link) closeLink(*frame.link, frame.contentStart, out);
+      stack.pop_back();
+      continue;
+    }
+    const md::Inline& in = (*frame.list)[frame.next++];
+    RunStyle inner = frame.style;
+    switch (in.kind) {
+      case Kind::emphasis:
+        inner.italic = true;
+        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        break;
+      case Kind::strong:
+        inner.bold = true;
+        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        break;
+      case Kind::strikethrough:
+        inner.strikethrough = true;
+        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        break;
+      case Kind::link:
+        // The content is written first, so a picture inside it gets its relationship
+        // before the link does.
+        inner.link = true;
+        stack.push_back({&in.children, 0, inner, &in, out.size()});
+        break;
+      default:
+        appendInline(in, inner, out);
+        break;
+    }
+  }
 }
 
+void DocxBuilder::closeLink(const md::Inline& link, std::size_t contentStart, std::string& out) {
+  const std::string& destination = link.destination;
+  std::string opening;
+  if (!destination.empty() && destination[0] == '#') {
+    const std::string fragment = url::percentDecoded(std::string_view(destination).substr(1)).value_or("");
+    opening = "<w:hyperlink w:anchor=\"" + bookmarkName(fragment) + "\">";
+  } else if (auto target = linkTarget(destination)) {
+    opening = "<w:hyperlink r:id=\"" + hyperlinkRelationship(*target) + "\">";
+  } else {
+    return;  // the text stays, without a link
+  }
+  out.insert(contentStart, opening);
+  out += "</w:hyperlink>";
+}
+
+// Writes one inline; containers are handed to appendRuns.
 void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string& out) {
   using Kind = md::Inline::Kind;
   switch (in.kind) {
@@ -114,30 +176,11 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
       appendTextRun(out, in.text, codeRunProperties(style));
       break;
     case Kind::emphasis:
-      style.italic = true;
-      for (const md::Inline& c : in.children) appendInline(c, style, out);
-      break;
     case Kind::strong:
-      style.bold = true;
-      for (const md::Inline& c : in.children) appendInline(c, style, out);
-      break;
     case Kind::strikethrough:
-      style.strikethrough = true;
-      for (const md::Inline& c : in.children) appendInline(c, style, out);
-      break;
     case Kind::link: {
-      RunStyle linkStyle = style;
-      linkStyle.link = true;
-      const std::string inner = runsXML(in.content(), linkStyle);
-      const std::string& destination = in.destination;
-      if (!destination.empty() && destination[0] == '#') {
-        const std::string fragment = url::percentDecoded(std::string_view(destination).substr(1)).value_or("");
-        out += "<w:hyperlink w:anchor=\"" + bookmarkName(fragment) + "\">" + inner + "</w:hyperlink>";
-      } else if (auto target = linkTarget(destination)) {
-        out += "<w:hyperlink r:id=\"" + hyperlinkRelationship(*target) + "\">" + inner + "</w:hyperlink>";
-      } else {
-        out += inner;
-      }
+      const md::Inlines single{in};
+      appendRuns(single, style, out);
       break;
     }
     case Kind::image:

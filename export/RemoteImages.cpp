@@ -14,51 +14,66 @@ namespace {
 // A body larger than this is abandoned: no picture is that big, and it bounds memory.
 constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
+// Walks blocks and inlines in document order with explicit stacks, so deep nesting
+// cannot exhaust the call stack.
 class SourceCollector {
  public:
-  void blocks(const md::Blocks& list) {
-    for (const md::Block& b : list) block(b);
+  void blocks(const md::Blocks& roots) {
+    std::vector<std::pair<const md::Blocks*, std::size_t>> stack{{&roots, 0}};
+    while (!stack.empty()) {
+      auto& [list, index] = stack.back();
+      if (index == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      const md::Block& b = (*list)[index++];
+      using Kind = md::Block::Kind;
+      switch (b.kind) {
+        case Kind::paragraph:
+        case Kind::heading:
+          inlines(b.inlines);
+          break;
+        case Kind::blockQuote:
+          stack.emplace_back(&b.children, 0);
+          break;
+        case Kind::list:
+          for (auto item = b.list.items.rbegin(); item != b.list.items.rend(); ++item)
+            stack.emplace_back(&item->blocks, 0);
+          break;
+        case Kind::table:
+          for (const auto& cell : b.table.header) inlines(cell);
+          for (const auto& row : b.table.rows)
+            for (const auto& cell : row) inlines(cell);
+          break;
+        case Kind::html:
+          html(b.text);
+          break;
+        case Kind::code:
+        case Kind::thematicBreak:
+          break;
+      }
+    }
   }
 
   std::vector<std::string> sources;
 
  private:
-  void block(const md::Block& b) {
-    using Kind = md::Block::Kind;
-    switch (b.kind) {
-      case Kind::paragraph:
-      case Kind::heading:
-        inlines(b.inlines);
-        break;
-      case Kind::blockQuote:
-        blocks(b.children);
-        break;
-      case Kind::list:
-        for (const auto& item : b.list.items) blocks(item.blocks);
-        break;
-      case Kind::table:
-        for (const auto& cell : b.table.header) inlines(cell);
-        for (const auto& row : b.table.rows)
-          for (const auto& cell : row) inlines(cell);
-        break;
-      case Kind::html:
-        html(b.text);
-        break;
-      case Kind::code:
-      case Kind::thematicBreak:
-        break;
-    }
-  }
-
-  void inlines(const md::Inlines& list) {
-    for (const md::Inline& i : list) {
+  void inlines(const md::Inlines& roots) {
+    std::vector<std::pair<const md::Inlines*, std::size_t>> stack{{&roots, 0}};
+    while (!stack.empty()) {
+      auto& [list, index] = stack.back();
+      if (index == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      const md::Inline& i = (*list)[index++];
       using Kind = md::Inline::Kind;
       switch (i.kind) {
         case Kind::emphasis:
         case Kind::strong:
         case Kind::strikethrough:
         case Kind::link:
-          inlines(i.children);
+          stack.emplace_back(&i.children, 0);
           break;
         case Kind::image:
           if (i.source().rfind("http://", 0) == 0 || i.source().rfind("https://", 0) == 0) add(i.source());

@@ -116,6 +116,38 @@ TEST(DocxBody, DeepListsCapTheLevelButKeepIndenting) {
   EXPECT_EQ(out.find("<w:ilvl w:val=\"9\"/>"), std::string::npos);
 }
 
+TEST(DocxBody, DeepNestingNeedsNoDeepCallStack) {
+  constexpr int depth = 100000;
+  Block quote = para("deep quote");
+  Block lists = para("deep item");
+  Inline emphasis = T("deep emphasis");
+  for (int i = 0; i < depth; ++i) {
+    md::Blocks q;
+    q.push_back(std::move(quote));
+    quote = Block::makeBlockQuote(std::move(q));
+    md::MarkdownListItem it;
+    it.blocks.push_back(std::move(lists));
+    md::MarkdownList l;
+    l.items.push_back(std::move(it));
+    lists = Block::makeList(std::move(l));
+    Inlines e;
+    e.push_back(std::move(emphasis));
+    emphasis = Inline::makeContainer(i % 2 ? Inline::Kind::emphasis : Inline::Kind::link, std::move(e));
+  }
+  md::Blocks blocks;
+  blocks.push_back(std::move(quote));
+  blocks.push_back(std::move(lists));
+  Inlines inlines;
+  inlines.push_back(std::move(emphasis));
+  blocks.push_back(para(std::move(inlines)));
+  const std::string body = buildPackage(documentOf(std::move(blocks))).body();
+  EXPECT_NE(body.find("<w:ind w:left=\"" + std::to_string(depth * 360) + "\"/></w:pPr><w:r><w:t "
+                      "xml:space=\"preserve\">deep quote"),
+            std::string::npos);
+  EXPECT_NE(body.find("deep item"), std::string::npos);
+  EXPECT_NE(body.find("<w:i/><w:iCs/></w:rPr><w:t xml:space=\"preserve\">deep emphasis"), std::string::npos);
+}
+
 struct CodeCase {
   const char* name;
   std::string text;
