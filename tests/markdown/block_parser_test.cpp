@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,6 +341,54 @@ TEST(Tables, SplitTableRow) {
       {"  \t| x |\t ", 0, false, {"x"}},
   };
   for (const Split& c : cases) EXPECT_EQ(splitTableRow(c.row, c.columns, c.normalise), c.cells) << c.row;
+}
+
+// Generated documents made of block syntax: every node is closed, parents and children
+// agree, kinds nest as allowed, and table rows have one cell per column.
+TEST(BlockParserCore, GeneratedDocumentsKeepTheTreeConsistent) {
+  const std::vector<std::string> pieces = {
+      "> ", ">", "- ", "* ", "+ ", "1. ", "2) ", "   ", "    ", "\t", "\n", "\n\n", "\r\n", "\r", "# ", "###### ",
+      "```", "~~~", "<div>", "<!--", "-->", "<script>", "</script>", "<b>", "<?", "?>", "<!X", "<![CDATA[", "]]>",
+      "===", "---", "***", "| a | b |", "|-|:-:|", "| - |", "\\|", "[^n]: ", "[^m]:", "[x]: /u", "[x]",
+      "text", "foo bar", std::string(1, '\0'), "\xEF\xBB\xBF", "\xFF", "=", "-", "|", ":", "`", "~", "<", "#", "[", "]"};
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % pieces.size()];
+    BlockParser parser;
+    const BlockNode* doc = parser.parse(text);
+    std::vector<const BlockNode*> stack{doc};
+    for (const auto& [label, note] : parser.footnotes) {
+      EXPECT_EQ(note->parent, nullptr);
+      EXPECT_EQ(note->label, label);
+      stack.push_back(note);
+    }
+    while (!stack.empty()) {
+      const BlockNode* node = stack.back();
+      stack.pop_back();
+      ASSERT_FALSE(node->open) << escaped(text);
+      for (const BlockNode* child : node->children) {
+        ASSERT_EQ(child->parent, node) << escaped(text);
+        const bool allowed = node->kind == Kind::list ? child->kind == Kind::item
+                             : node->kind == Kind::document || node->kind == Kind::blockQuote ||
+                                       node->kind == Kind::item || node->kind == Kind::footnote
+                                 ? child->kind != Kind::item && child->kind != Kind::footnote
+                                 : false;
+        ASSERT_TRUE(allowed) << escaped(text);
+        stack.push_back(child);
+      }
+      if (node->kind == Kind::table) {
+        ASSERT_EQ(node->headerCells.size(), node->alignments.size());
+        for (const auto& row : node->rows) {
+          ASSERT_EQ(row.size(), node->alignments.size());
+        }
+      }
+      if (node->kind == Kind::list) {
+        ASSERT_FALSE(node->children.empty()) << escaped(text);
+      }
+    }
+  }
 }
 
 // Deep and long inputs: these must finish (quadratic work would not) and not overflow
