@@ -16,7 +16,9 @@ constexpr std::size_t npos = std::string_view::npos;
 unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 std::string finishDestination(std::string_view raw) {
-  return normalizeURI(unescapeString(toValidUTF8(raw)));
+  if (isPlainURI(raw)) return std::string(raw);  // the usual case, in one pass
+  if (!isValidUTF8(raw)) return normalizeURI(unescapeString(toValidUTF8(raw)));
+  return normalizeURI(unescapeString(raw));
 }
 
 // The angle form: "<...>" without line feeds or unescaped "<".
@@ -141,21 +143,18 @@ bool skipToLineEnd(std::string_view s, std::size_t& pos) {
 
 std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
   if (pos + 1 >= s.size() || s[pos] != '[') return 0;
+  // The closing bracket must lie within 1001 bytes of the opening one.
+  const std::size_t limit = std::min(s.size(), pos + 1001);
   std::size_t i = pos + 1;
-  while (i < s.size()) {
-    if (i - pos + 1 > 1001) return 0;  // the label would exceed 999 bytes between brackets
+  while (i < limit) {
     const char c = s[i];
-    if (c == '\\' && i + 1 < s.size()) {
-      i += 2;
-      continue;
-    }
-    if (c == '[') return 0;
     if (c == ']') {
       const std::size_t length = i + 1 - pos;
       pos = i + 1;
       return length;
     }
-    ++i;
+    if (c == '[') return 0;
+    i += (c == '\\') ? 2 : 1;
   }
   return 0;
 }
