@@ -28,7 +28,7 @@ BlockParser::~BlockParser() = default;
 
 BlockNode* BlockParser::newNode(Kind kind, int startLine) {
   if (arena_.empty() || arena_.back().size() == arena_.back().capacity()) {
-    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 1024);
+    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 256);
   }
   BlockNode& node = arena_.back().emplace_back(kind);
   node.startLine = startLine;

@@ -7,6 +7,7 @@
 #include "markdown/ByteClasses.h"
 #include "markdown/CharacterReference.h"
 #include "markdown/InlineParserImpl.h"
+#include "markdown/UnicodeClasses.h"
 #include "markdown/Utf8.h"
 
 namespace wren::md {
@@ -39,7 +40,7 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   while (b < e && isTrimmedByte(static_cast<unsigned char>(bytes[b]))) ++b;
   while (e > b && isTrimmedByte(static_cast<unsigned char>(bytes[e - 1]))) --e;
   bytes = bytes.substr(b, e - b);
-  if (isValidUTF8(bytes)) {
+  if (isASCII(bytes) || isValidUTF8(bytes)) {
     subject = bytes;
   } else {
     // Decode once up front, so that every later cut of the subject is well-formed.
@@ -54,9 +55,11 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   brackets.clear();
   inactiveBelow = 0;
   targets.clear();
-  backticks.built = false;
-  backticks.startsByLength.clear();
-  backticks.cursor.clear();
+  if (backticks.built) {
+    backticks.built = false;
+    backticks.startsByLength.clear();
+    backticks.cursor.clear();
+  }
   htmlMemo = InlineHTMLMemo();
   destinationMemo.start = std::string_view::npos;
   titleMemos = TitleMemos();

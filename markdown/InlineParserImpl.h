@@ -51,6 +51,14 @@ struct BacktickRuns {
   std::unordered_map<std::size_t, std::size_t> cursor;  // per length: first start not yet passed
 };
 
+// One list being built by toInlines.
+struct ConvertFrame {
+  NodeId node;
+  NodeId child;  // the next child to convert
+  bool linkify;  // not inside a link or an image
+  Inlines out;
+};
+
 struct InlineParser::Impl {
   Impl(const ReferenceMap& refs, std::unordered_set<std::string> labels)
       : references(refs), footnoteLabels(std::move(labels)) {}
@@ -116,6 +124,8 @@ struct InlineParser::Impl {
   }
 
   // InlineConvert.cpp
+  using Frame = ConvertFrame;
+  std::vector<ConvertFrame> convertStack;
   Inlines toInlines();
 };
 
