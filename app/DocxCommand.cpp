@@ -105,7 +105,8 @@ int runDocxCommand(const std::string& input, const std::string& output, std::ost
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
 
   WordExport::Options options;
-  std::string baseName = "Document";
+  // Standard input has no file name; it shows as "Untitled", as in --to page.
+  std::string baseName = "Untitled";
   if (input != "-") {
     std::error_code ec;
     const fs::path absolute = fs::absolute(input, ec);

@@ -229,6 +229,18 @@ TEST(ImageDecoder, ReadsStoredResolutionAndRejectsJunk) {
   EXPECT_FALSE(decodeImage(png.substr(0, 20)));
 }
 
+TEST(ImageDecoder, KeepsGifAsItIs) {
+  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
+                        43);
+  const auto image = decodeImage(gif);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->fileExtension, "gif");
+  EXPECT_EQ(image->data, gif);
+  EXPECT_EQ(image->pixelWidth, 1);
+  EXPECT_EQ(image->dpi, 72);
+}
+
 TEST(Base64, IsStrict) {
   EXPECT_EQ(decodeBase64("aGVsbG8="), "hello");
   EXPECT_EQ(decodeBase64("aGk="), "hi");
