@@ -76,7 +76,7 @@ TEST(DocxPackage, CorePropertiesCarryTheEscapedTitleAndOneTime) {
 
 TEST(DocxPackage, FixedRelationshipsComeFirst) {
   const auto doc = documentOf({para({link("https://example.org/", {T("x")})})});
-  const std::string& rels = buildPackage(doc).part("word/_rels/document.xml.rels");
+  const std::string rels = buildPackage(doc).part("word/_rels/document.xml.rels");
   const std::size_t fixed = rels.find(
       "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
       "footnotes\" Target=\"footnotes.xml\"/>");

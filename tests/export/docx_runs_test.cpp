@@ -123,7 +123,7 @@ TEST(DocxFootnotes, FirstParagraphIsRestyledAndTablesGetAMarkParagraph) {
   const auto doc = documentOf(
       {para({Inline::makeFootnoteReference(2), Inline::makeFootnoteReference(1)})},
       {note(1, {Block::makeTable(t)}), note(2, {Block::makeBlockQuote({para("q1"), para("q2")})}), note(2, {para("x")})});
-  const std::string& notes = buildPackage(doc).part("word/footnotes.xml");
+  const std::string notes = buildPackage(doc).part("word/footnotes.xml");
   // The later footnote with number 2 wins; the quote's own properties are dropped.
   EXPECT_NE(notes.find("<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr>"
                        "<w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r>"),
@@ -136,7 +136,7 @@ TEST(DocxFootnotes, FirstParagraphIsRestyledAndTablesGetAMarkParagraph) {
 
   const auto quoted = documentOf({para({Inline::makeFootnoteReference(1)})},
                                  {note(1, {Block::makeBlockQuote({para("q1"), para("q2")})})});
-  const std::string& quotedNotes = buildPackage(quoted).part("word/footnotes.xml");
+  const std::string quotedNotes = buildPackage(quoted).part("word/footnotes.xml");
   EXPECT_NE(quotedNotes.find("<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r>"),
             std::string::npos);
   EXPECT_NE(quotedNotes.find("<w:p><w:pPr><w:pStyle w:val=\"Quote\"/><w:ind w:left=\"360\"/></w:pPr><w:r><w:t "

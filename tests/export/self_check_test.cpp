@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "export/WordExport.h"
@@ -45,10 +44,11 @@ TEST(SelfCheck, UnreadablePackageStopsAtOneLine) {
 TEST(SelfCheck, BrokenFootnoteExportGivesExactlyOneLine) {
   Parts parts = sampleParts();
   std::string& document = parts["word/document.xml"];
-  const std::regex footnoteRun("<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference "
-                               "w:id=\"[0-9]+\"/></w:r>");
-  ASSERT_TRUE(std::regex_search(document, footnoteRun));
-  document = std::regex_replace(document, footnoteRun, "");
+  const std::string footnoteRun =
+      "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference w:id=\"1\"/></w:r>";
+  const std::size_t at = document.find(footnoteRun);
+  ASSERT_NE(at, std::string::npos);
+  document.erase(at, footnoteRun.size());
   int failures = 0;
   EXPECT_EQ(report(zipOf(parts), failures), "FAIL: Word export: document.xml lacks footnoteReference\n");
   EXPECT_EQ(failures, 1);
