@@ -1,0 +1,23 @@
+#include "app/WindowGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wren {
+
+WindowSize initialWindowSize(std::optional<WindowSize> workArea) {
+  WindowSize size = workArea ? WindowSize{workArea->width - 80, workArea->height - 120}
+                             : WindowSize{1360, 780};
+  size.width = std::min(size.width, 880);
+  size.height = std::min(size.height, 940);
+  // A tiny screen must still give a usable window.
+  size.width = std::max(size.width, kMinimumWindowSize.width);
+  size.height = std::max(size.height, kMinimumWindowSize.height);
+  return size;
+}
+
+int sourcePanePosition(int splitWidth) {
+  return static_cast<int>(std::lround(splitWidth * 0.42));
+}
+
+}  // namespace wren
