@@ -15,6 +15,10 @@ class GObjectPtr {
   GObjectPtr() = default;
   // Takes over a reference the caller owns (transfer full).
   static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
+  // Takes a widget or other initially floating object and keeps it alive on its own.
+  static GObjectPtr sink(T* object) {
+    return GObjectPtr(static_cast<T*>(g_object_ref_sink(object)));
+  }
   // Adds a reference of its own (transfer none).
   static GObjectPtr ref(T* object) {
     if (object != nullptr) g_object_ref(object);
