@@ -17,7 +17,9 @@ WindowSize initialWindowSize(std::optional<WindowSize> workArea) {
 }
 
 int sourcePanePosition(int splitWidth) {
-  return static_cast<int>(std::lround(splitWidth * 0.42));
+  // Whole numbers keep the halves exact: 42 % rounded half away from zero.
+  long scaled = static_cast<long>(splitWidth) * 42;
+  return static_cast<int>(scaled >= 0 ? (scaled + 50) / 100 : (scaled - 50) / 100);
 }
 
 }  // namespace wren

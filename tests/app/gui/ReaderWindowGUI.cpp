@@ -1,0 +1,170 @@
+// The reader window in a real GTK application under Xvfb: page loading, the picture beside
+// the document, the source pane, a change on disk keeping the scroll offset, the welcome
+// document. With WREN_SCREENSHOT_DIR set it also saves pictures of the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../TestSupport.h"
+#include "app/Application.h"
+#include "app/Navigation.h"
+
+namespace wren {
+namespace {
+
+using test::runFor;
+using test::runUntil;
+using test::ScratchFolder;
+
+std::string resourceFolder() {
+  const char* folder = g_getenv("WREN_RESOURCE_DIR");
+  return folder != nullptr ? folder : "";
+}
+
+// A long document with a picture beside it, so that the page can scroll.
+std::string sampleText(const std::string& firstLine) {
+  std::string text = "# Sample Heading\n\n" + firstLine + "\n\n![A picture](picture.png)\n\n"
+                     "![Spaced](sub%20dir/caf%C3%A9%20pic.png)\n\n";
+  for (int i = 1; i <= 120; ++i) {
+    text += "Paragraph " + std::to_string(i) + " of the sample, long enough to need scrolling.\n\n";
+  }
+  return text;
+}
+
+class ReaderWindowGUI : public testing::Test {
+ protected:
+  ReaderWindowGUI() {
+    ScratchFolder::write(document, sampleText("The first version."));
+    copy(resourceFolder() + "/welcome-picture.png", folder.file("picture.png"));
+    g_mkdir_with_parents(folder.file("sub dir").c_str(), 0755);
+    copy(resourceFolder() + "/welcome-picture.png", folder.file("sub dir/caf\xC3\xA9 pic.png"));
+    g_application_register(G_APPLICATION(app.gtk()), nullptr, nullptr);
+  }
+  ~ReaderWindowGUI() override {
+    app.controller().closeAll();
+    runFor(50);
+  }
+
+  static void copy(const std::string& from, const std::string& to) {
+    char* bytes = nullptr;
+    gsize length = 0;
+    ASSERT_TRUE(g_file_get_contents(from.c_str(), &bytes, &length, nullptr)) << from;
+    ScratchFolder::write(to, std::string(bytes, length));
+    g_free(bytes);
+  }
+
+  ReaderWindow* open(const std::string& path) {
+    app.openFiles({path});
+    ReaderDocument* opened = app.controller().find(path);
+    if (opened == nullptr) return nullptr;
+    ReaderWindow* window = ReaderApplication::readerWindowOf(*opened);
+    bool loaded = false;
+    window->whenPageLoaded([&] { loaded = true; });
+    EXPECT_TRUE(runUntil([&] { return loaded; }, 20000)) << "page of " << path << " never loaded";
+    return window;
+  }
+
+  // Evaluates a script and waits for its result as text.
+  static std::string evaluate(ReaderWindow& window, const std::string& script) {
+    bool done = false;
+    std::string result = "(no result)";
+    window.preview().evaluate(script, [&](bool ok, const std::string& value, std::optional<double>) {
+      result = ok ? value : "(error)";
+      done = true;
+    });
+    runUntil([&] { return done; }, 10000);
+    return result;
+  }
+
+  static bool waitForScript(ReaderWindow& window, const std::string& script, const std::string& expected) {
+    return runUntil([&] { return evaluate(window, script) == expected; }, 10000);
+  }
+
+  ScratchFolder folder;
+  std::string document = folder.file("Sample.md");
+  ReaderApplication app{{"wrenfold-markdown"}};
+};
+
+TEST_F(ReaderWindowGUI, ShowsTheDocumentWithItsPictures) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  std::string text = evaluate(*window, "document.body.innerText");
+  EXPECT_NE(text.find("Sample Heading"), std::string::npos);
+  EXPECT_NE(text.find("The first version."), std::string::npos);
+  EXPECT_EQ(evaluate(*window, "document.title"), "Sample.md");
+  // The pictures come through the wren-file scheme, also from a path with a space and é.
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[0].naturalWidth)", "480"));
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[1].naturalWidth)", "480"));
+  EXPECT_EQ(evaluate(*window, "document.images[0].src"), schemeURLForPath(folder.file("picture.png")));
+  // Page scripts are off.
+  EXPECT_EQ(evaluate(*window, "String(document.querySelectorAll('script').length)"), "0");
+}
+
+TEST_F(ReaderWindowGUI, SourcePaneOpensAtFortyTwoPercentAndFollowsTheMenu) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  runFor(200);
+  EXPECT_FALSE(window->isMarkdownVisible());
+
+  window->toggleMarkdown();
+  runFor(300);
+  EXPECT_TRUE(window->isMarkdownVisible());
+  int splitWidth = gtk_widget_get_width(GTK_WIDGET(window->split()));
+  int position = gtk_paned_get_position(window->split());
+  EXPECT_NEAR(position, std::lround(splitWidth * 0.42), 1);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(window->source().textView());
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  char* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  EXPECT_EQ(std::string(shown), window->document().text());
+  g_free(shown);
+  GVariant* label = g_menu_model_get_item_attribute_value(
+      G_MENU_MODEL(app.menu().viewMarkdownSection.get()), 0, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+  ASSERT_NE(label, nullptr);
+  EXPECT_STREQ(g_variant_get_string(label, nullptr), "Hide Markdown");
+  g_variant_unref(label);
+
+  gtk_widget_grab_focus(GTK_WIDGET(window->source().textView()));
+  g_action_group_activate_action(G_ACTION_GROUP(window->window()), "toggle-markdown", nullptr);
+  runFor(100);
+  EXPECT_FALSE(window->isMarkdownVisible());
+  EXPECT_FALSE(window->source().hasFocus());
+}
+
+TEST_F(ReaderWindowGUI, AChangeOnDiskReloadsAtTheSameScrollOffset) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  ASSERT_TRUE(waitForScript(*window, "window.scrollTo(0, 600); String(window.scrollY)", "600"));
+
+  ScratchFolder::overwrite(document, sampleText("The second version."));
+  EXPECT_TRUE(waitForScript(*window, "String(document.body.innerText.includes('The second version.'))", "true"));
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 10000));
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY)", "600"));
+}
+
+TEST_F(ReaderWindowGUI, WelcomeOpensWhenActivatedAndGivesWayToARealFile) {
+  g_application_activate(G_APPLICATION(app.gtk()));
+  ASSERT_EQ(app.controller().documents().size(), 1u);
+  ReaderDocument* welcome = app.controller().documents().front().get();
+  EXPECT_TRUE(welcome->isResourceDocument());
+  ReaderWindow* window = ReaderApplication::readerWindowOf(*welcome);
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("Welcome to Wrenfold Markdown"), std::string::npos);
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[0].naturalWidth > 0)", "true"));
+
+  open(document);
+  EXPECT_EQ(app.controller().documents().size(), 1u);
+  EXPECT_FALSE(app.controller().documents().front()->isResourceDocument());
+}
+
+}  // namespace
+}  // namespace wren
