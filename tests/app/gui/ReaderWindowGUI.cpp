@@ -166,5 +166,63 @@ TEST_F(ReaderWindowGUI, WelcomeOpensWhenActivatedAndGivesWayToARealFile) {
   EXPECT_FALSE(app.controller().documents().front()->isResourceDocument());
 }
 
+// Saves a picture of the whole window once a frame has been painted (the widget's render
+// node is only complete right after painting).
+bool saveWindowPicture(GtkWindow* window, const std::string& path) {
+  struct Capture {
+    GtkWidget* widget;
+    std::string path;
+    bool done = false;
+    bool saved = false;
+    gulong handler = 0;
+  } capture{GTK_WIDGET(window), path};
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(capture.widget);
+  capture.handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, Capture* c) {
+    int width = gtk_widget_get_width(c->widget);
+    int height = gtk_widget_get_height(c->widget);
+    GdkPaintable* paintable = gtk_widget_paintable_new(c->widget);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    g_object_unref(paintable);
+    if (node == nullptr) return;  // try again after the next frame
+    g_signal_handler_disconnect(clock, c->handler);
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    GdkTexture* texture =
+        gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(c->widget)), node, &viewport);
+    gsk_render_node_unref(node);
+    c->saved = texture != nullptr && gdk_texture_save_to_png(texture, c->path.c_str());
+    if (texture != nullptr) g_object_unref(texture);
+    c->done = true;
+  }), &capture);
+  gtk_widget_queue_draw(capture.widget);
+  runUntil([&] { return capture.done; }, 5000);
+  if (!capture.done) g_signal_handler_disconnect(clock, capture.handler);
+  return capture.saved;
+}
+
+TEST_F(ReaderWindowGUI, Screenshots) {
+  const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
+  if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures of the window";
+  g_application_activate(G_APPLICATION(app.gtk()));  // the welcome document shows every feature
+  ASSERT_FALSE(app.controller().documents().empty());
+  ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
+  gtk_window_present(window->window());
+  for (bool dark : {false, true}) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+    for (bool source : {false, true}) {
+      if (window->isMarkdownVisible() != source) window->toggleMarkdown();
+      runFor(1200);  // the page follows the appearance and lays out again
+      std::string name = std::string(folderForPictures) + "/reader-" + (dark ? "dark" : "light") +
+                         (source ? "-source" : "") + ".png";
+      EXPECT_TRUE(saveWindowPicture(window->window(), name)) << name;
+    }
+  }
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+}
+
 }  // namespace
 }  // namespace wren
