@@ -1,10 +1,11 @@
 #pragma once
 // The block-structure parser: reads a text line by line and builds the tree of BlockNodes.
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "markdown/BlockNode.h"
 #include "markdown/LinkReference.h"
@@ -25,7 +26,96 @@ class BlockParser {
   ReferenceMap references;
   std::unordered_map<std::string, BlockNode*> footnotes;
 
-  // (private parser state follows; owned by the block parser's implementation)
+ private:
+  using Kind = BlockNode::Kind;
+  enum class Continuation { matched, failed, lineFinished };
+
+  // Line loop (BlockParser.cpp).
+  void incorporateLine(std::string_view ln);
+  Continuation continueNode(BlockNode* node);
+  void findNextNonspace();
+  void advanceNextNonspace();
+  void advanceOffset(std::ptrdiff_t count, bool columns);
+  void addLine();
+  BlockNode* addChild(Kind kind);
+  void closeUnmatchedBlocks();
+  void finalize(BlockNode* node);
+  void setListTightness(BlockNode* list);
+  bool endsWithBlankLine(BlockNode* node);
+
+  // Tree operations on arena nodes.
+  BlockNode* newNode(Kind kind, int startLine);
+  static void appendChild(BlockNode* parent, BlockNode* child);
+  static void unlink(BlockNode* node);
+  static void replace(BlockNode* old, BlockNode* newcomer);
+
+  // Block starts (BlockStarts.cpp): 0 no match, 1 container opened, 2 leaf opened.
+  int tryBlockStarts(BlockNode* container);
+  int startBlockQuote(BlockNode* container);
+  int startATXHeading(BlockNode* container);
+  int startFencedCode(BlockNode* container);
+  int startHTMLBlock(BlockNode* container);
+  int startSetextOrTable(BlockNode* container);
+  int startThematicBreak(BlockNode* container);
+  int startFootnote(BlockNode* container);
+  int startListItem(BlockNode* container);
+  int startIndentedCode(BlockNode* container);
+
+  // Leaf finalization (BlockFinalize.cpp).
+  void finalizeParagraph(BlockNode* node);
+  void finalizeCode(BlockNode* node);
+  static void finalizeHTML(BlockNode* node);
+  void finalizeFootnote(BlockNode* node);
+  // Removes link reference definitions from the start of `content`; true when one was.
+  bool stripReferenceDefinitions(std::string& content);
+
+  // Tables (Tables.cpp).
+  int startTable(BlockNode* paragraph);
+  bool tableContinues() const;
+  void addTableRow(BlockNode* table);
+
+  std::string_view rest() const { return line_.substr(static_cast<std::size_t>(nextNonspace_)); }
+
+  // Every node lives here, in chunks that never move, so teardown is one flat loop.
+  std::vector<std::vector<BlockNode>> arena_;
+  std::string buffer_;  // the input with NUL bytes replaced, when there were any
+
+  BlockNode* doc_ = nullptr;
+  BlockNode* tip_ = nullptr;
+  BlockNode* oldtip_ = nullptr;
+  BlockNode* lastMatchedContainer_ = nullptr;
+  std::string_view line_;
+  int lineNumber_ = 0;
+  std::ptrdiff_t offset_ = 0;
+  std::ptrdiff_t column_ = 0;
+  std::ptrdiff_t nextNonspace_ = 0;
+  std::ptrdiff_t nextNonspaceColumn_ = 0;
+  std::ptrdiff_t indent_ = 0;
+  bool indented_ = false;
+  bool blank_ = false;
+  bool partiallyConsumedTab_ = false;
+  bool allClosed_ = true;
+  // What a further line of only spaces and tabs would do, when the previous line was one
+  // too and its outcome cannot depend on the amount of white space: nothing at all, or a
+  // line feed added to the open code or HTML block. Such lines then skip the walk over
+  // the open blocks, which keeps long runs of blank lines in deep nesting linear.
+  enum class BlankRepeat { none, noop, newlineToTip };
+  BlankRepeat blankRepeat_ = BlankRepeat::none;
+  bool blankSkippedToEnd_ = false;
+  // Where the last thematic-break scan of this line stopped (see startThematicBreak).
+  struct BreakScan {
+    int line = 0;
+    char marker = 0;
+    std::size_t from = 0;
+    std::size_t end = 0;
+  } breakScan_;  // an item or footnote skipped this blank line's rest
 };
+
+// True when `rest` (a line from its first non-space byte) is a thematic break.
+bool isThematicBreak(std::string_view rest);
+
+// Splits a table row into cells: outer pipes dropped, `\|` resolved, cells trimmed. With
+// `normalise`, the result has exactly `columns` cells (cut or padded with empty cells).
+std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns, bool normalise);
 
 }  // namespace wren::md

@@ -1,0 +1,78 @@
+// What happens to a leaf's text when the leaf is closed: link reference definitions at
+// the start of paragraphs, the info string and trailing blank lines of code, trailing
+// blank lines of HTML, and the registration of footnote definitions.
+
+#include "markdown/BlockParser.h"
+#include "markdown/ByteClasses.h"
+#include "markdown/Utf8.h"
+
+namespace wren::md {
+
+namespace {
+
+std::string_view trimWhitespace(std::string_view s) {
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool BlockParser::stripReferenceDefinitions(std::string& content) {
+  std::size_t consumed = 0;
+  while (consumed < content.size() && content[consumed] == '[') {
+    const std::optional<std::size_t> length =
+        parseLinkReferenceDefinition(std::string_view(content).substr(consumed), references);
+    if (!length || *length == 0) break;
+    consumed += std::min(*length, content.size() - consumed);
+  }
+  // One erase for the whole run keeps thousands of definitions linear.
+  content.erase(0, consumed);
+  return consumed > 0;
+}
+
+void BlockParser::finalizeParagraph(BlockNode* node) {
+  const bool stripped = stripReferenceDefinitions(node->content);
+  // Empty content can only be left by definitions taken off earlier (a setext underline
+  // under definitions only); such a paragraph has nothing to show either.
+  if (node->content.empty() || (stripped && trimWhitespace(node->content).empty())) unlink(node);
+}
+
+void BlockParser::finalizeCode(BlockNode* node) {
+  std::string& content = node->content;
+  if (node->fenced) {
+    const std::size_t newline = content.find('\n');
+    const std::string_view infoLine =
+        newline == std::string::npos ? std::string_view(content) : std::string_view(content).substr(0, newline);
+    // Backslash escapes and character references of the info string.
+    node->info = unescapeString(toValidUTF8(trimWhitespace(infoLine)));
+    content.erase(0, newline == std::string::npos ? content.size() : newline + 1);
+    return;
+  }
+  // Trailing blank lines go; the last line with anything but spaces keeps its own.
+  std::size_t i = content.size();
+  std::size_t earliestNewline = std::string::npos;
+  while (i > 0 && (content[i - 1] == ' ' || content[i - 1] == '\n')) {
+    if (content[i - 1] == '\n') earliestNewline = i - 1;
+    --i;
+  }
+  if (earliestNewline != std::string::npos) {
+    content.resize(earliestNewline);
+    content.push_back('\n');
+  }
+}
+
+void BlockParser::finalizeHTML(BlockNode* node) {
+  std::string& content = node->content;
+  std::size_t end = content.size();
+  while (end > 0 && (content[end - 1] == ' ' || content[end - 1] == '\n')) --end;
+  content.resize(end);
+}
+
+void BlockParser::finalizeFootnote(BlockNode* node) {
+  // The first definition of a label wins; definitions live only in `footnotes`.
+  footnotes.try_emplace(node->label, node);
+  unlink(node);
+}
+
+}  // namespace wren::md

@@ -1,0 +1,443 @@
+#include "markdown/BlockParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "markdown/ByteClasses.h"
+#include "markdown/HTMLPatterns.h"
+
+// The line loop: matching open blocks against each line, lazy paragraph continuation,
+// closing unmatched blocks and the end of input. Block starts are in BlockStarts.cpp,
+// leaf finalization in BlockFinalize.cpp, tables in Tables.cpp.
+
+namespace wren::md {
+
+namespace {
+
+bool isWhollySpaceOrTab(std::string_view s) {
+  for (char c : s) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BlockParser::BlockParser() = default;
+BlockParser::~BlockParser() = default;
+
+BlockNode* BlockParser::newNode(Kind kind, int startLine) {
+  if (arena_.empty() || arena_.back().size() == arena_.back().capacity()) {
+    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 1024);
+  }
+  BlockNode& node = arena_.back().emplace_back(kind);
+  node.startLine = startLine;
+  return &node;
+}
+
+void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
+  child->parent = parent;
+  parent->children.push_back(child);
+}
+
+// Removed nodes are nearly always the last child (the tip's own leaf), so search from
+// the back: removing a long run of definitions stays linear.
+void BlockParser::unlink(BlockNode* node) {
+  BlockNode* parent = node->parent;
+  if (parent == nullptr) return;
+  auto& siblings = parent->children;
+  if (!siblings.empty() && siblings.back() == node) {
+    siblings.pop_back();
+  } else {
+    auto it = std::find(siblings.rbegin(), siblings.rend(), node);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
+  node->parent = nullptr;
+}
+
+void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
+  BlockNode* parent = old->parent;
+  if (parent == nullptr) return;
+  auto it = std::find(parent->children.rbegin(), parent->children.rend(), old);
+  if (it == parent->children.rend()) return;
+  *it = newcomer;
+  newcomer->parent = parent;
+  old->parent = nullptr;
+}
+
+BlockNode* BlockParser::parse(std::string_view text) {
+  arena_.clear();
+  references.clear();
+  footnotes.clear();
+  doc_ = newNode(Kind::document, 0);
+  tip_ = oldtip_ = lastMatchedContainer_ = doc_;
+  lineNumber_ = 0;
+  allClosed_ = true;
+  blankRepeat_ = BlankRepeat::none;
+  breakScan_ = {};
+
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (std::memchr(text.data(), 0, text.size()) != nullptr) {
+    buffer_.clear();
+    buffer_.reserve(text.size() + 16);
+    for (char c : text) {
+      if (c == '\0') {
+        buffer_ += "\xEF\xBF\xBD";
+      } else {
+        buffer_ += c;
+      }
+    }
+    text = buffer_;
+  }
+
+  const char* const begin = text.data();
+  const std::size_t n = text.size();
+  const bool hasCR = std::memchr(begin, '\r', n) != nullptr;
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t end;
+    if (hasCR) {
+      end = start;
+      while (end < n && begin[end] != '\n' && begin[end] != '\r') ++end;
+    } else {
+      const void* nl = std::memchr(begin + start, '\n', n - start);
+      end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : n;
+    }
+    incorporateLine(text.substr(start, end - start));
+    if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+
+  while (tip_ != doc_) finalize(tip_);
+  finalize(doc_);
+  line_ = {};
+  return doc_;
+}
+
+void BlockParser::incorporateLine(std::string_view ln) {
+  BlockNode* container = doc_;
+  oldtip_ = tip_;
+  offset_ = 0;
+  column_ = 0;
+  blank_ = false;
+  partiallyConsumedTab_ = false;
+  ++lineNumber_;
+  line_ = ln;
+
+  const bool whollyBlank = isWhollySpaceOrTab(ln);
+  if (whollyBlank && blankRepeat_ != BlankRepeat::none) {
+    // Same open blocks, same outcome as the previous blank line.
+    if (blankRepeat_ == BlankRepeat::newlineToTip) tip_->content.push_back('\n');
+    return;
+  }
+  blankRepeat_ = BlankRepeat::none;
+  blankSkippedToEnd_ = false;
+
+  // Continuation: walk the open blocks from the document down.
+  while (!container->children.empty()) {
+    BlockNode* last = container->children.back();
+    if (!last->open) break;
+    container = last;
+    findNextNonspace();
+    const Continuation result = continueNode(container);
+    if (result == Continuation::lineFinished) return;
+    if (result == Continuation::failed) {
+      container = container->parent ? container->parent : doc_;
+      break;
+    }
+  }
+
+  allClosed_ = container == oldtip_;
+  lastMatchedContainer_ = container;
+
+  // New blocks.
+  if (container->kind != Kind::code && container->kind != Kind::html && container->kind != Kind::table) {
+    for (;;) {
+      findNextNonspace();
+      const int started = tryBlockStarts(container);
+      if (started == 0) {
+        advanceNextNonspace();
+        break;
+      }
+      container = tip_;
+      if (started == 2) break;
+    }
+  }
+
+  // Lazy paragraph continuation keeps the unmatched containers open.
+  if (!allClosed_ && !blank_ && tip_->kind == Kind::paragraph) {
+    addLine();
+    return;
+  }
+
+  closeUnmatchedBlocks();
+
+  if (blank_ && !container->children.empty()) container->children.back()->lastLineBlank = true;
+
+  const Kind kind = container->kind;
+  const bool lastLineBlank =
+      blank_ && !(kind == Kind::blockQuote || (kind == Kind::code && container->fenced) ||
+                  (kind == Kind::item && container->children.empty() && container->startLine == lineNumber_));
+  // The walk is as long as the chain just matched or opened on this line.
+  for (BlockNode* node = container; node != nullptr; node = node->parent) node->lastLineBlank = lastLineBlank;
+
+  if (kind == Kind::code || kind == Kind::html || kind == Kind::paragraph) {
+    const bool onlyNewline = offset_ >= static_cast<std::ptrdiff_t>(line_.size()) && !partiallyConsumedTab_;
+    addLine();
+    if (kind == Kind::html && container->htmlType >= 1 && container->htmlType <= 5 &&
+        html::matchesHTMLBlockEnd(container->htmlType, line_.substr(static_cast<std::size_t>(offset_)))) {
+      finalize(container);
+    } else if (whollyBlank && onlyNewline && blankSkippedToEnd_ && kind != Kind::paragraph) {
+      blankRepeat_ = BlankRepeat::newlineToTip;
+    }
+  } else if (kind == Kind::table) {
+    if (!blank_ && offset_ < static_cast<std::ptrdiff_t>(line_.size())) addTableRow(container);
+  } else {
+    if (offset_ < static_cast<std::ptrdiff_t>(line_.size()) && !blank_) {
+      addChild(Kind::paragraph);
+      advanceNextNonspace();
+      addLine();
+    } else if (whollyBlank) {
+      blankRepeat_ = BlankRepeat::noop;
+    }
+  }
+}
+
+BlockParser::Continuation BlockParser::continueNode(BlockNode* node) {
+  const std::size_t len = line_.size();
+  switch (node->kind) {
+    case Kind::blockQuote:
+      if (!indented_ && !blank_ && line_[static_cast<std::size_t>(nextNonspace_)] == '>') {
+        advanceNextNonspace();
+        advanceOffset(1, false);
+        if (static_cast<std::size_t>(offset_) < len && isSpaceOrTab(static_cast<unsigned char>(line_[offset_])))
+          advanceOffset(1, true);
+        return Continuation::matched;
+      }
+      return Continuation::failed;
+    case Kind::list:
+      return Continuation::matched;
+    case Kind::item:
+      if (blank_) {
+        if (node->children.empty()) return Continuation::failed;
+        advanceNextNonspace();
+        blankSkippedToEnd_ = true;
+        return Continuation::matched;
+      }
+      if (indent_ >= node->list.markerOffset + node->list.padding) {
+        advanceOffset(node->list.markerOffset + node->list.padding, true);
+        return Continuation::matched;
+      }
+      return Continuation::failed;
+    case Kind::paragraph:
+      return blank_ ? Continuation::failed : Continuation::matched;
+    case Kind::code:
+      if (node->fenced) {
+        if (indent_ < 4 && !blank_ && static_cast<unsigned char>(line_[nextNonspace_]) == node->fenceChar) {
+          std::size_t end = static_cast<std::size_t>(nextNonspace_);
+          while (end < len && static_cast<unsigned char>(line_[end]) == node->fenceChar) ++end;
+          bool closing = static_cast<std::ptrdiff_t>(end) - nextNonspace_ >= node->fenceLength;
+          for (std::size_t i = end; closing && i < len; ++i) {
+            if (!isWhitespaceByte(static_cast<unsigned char>(line_[i]))) closing = false;
+          }
+          if (closing) {
+            finalize(node);
+            return Continuation::lineFinished;
+          }
+        }
+        for (int i = node->fenceOffset; i > 0 && static_cast<std::size_t>(offset_) < len &&
+                                        isSpaceOrTab(static_cast<unsigned char>(line_[offset_]));
+             --i) {
+          advanceOffset(1, true);
+        }
+        return Continuation::matched;
+      }
+      if (indent_ >= 4) {
+        advanceOffset(4, true);
+        return Continuation::matched;
+      }
+      if (blank_) {
+        advanceNextNonspace();
+        return Continuation::matched;
+      }
+      return Continuation::failed;
+    case Kind::html:
+      return blank_ && (node->htmlType == 6 || node->htmlType == 7) ? Continuation::failed : Continuation::matched;
+    case Kind::table:
+      if (blank_) return Continuation::failed;
+      if (indented_) return Continuation::matched;
+      return tableContinues() ? Continuation::matched : Continuation::failed;
+    case Kind::footnote:
+      if (blank_) {
+        advanceNextNonspace();
+        blankSkippedToEnd_ = true;
+        return Continuation::matched;
+      }
+      if (indent_ >= 4) {
+        advanceOffset(4, true);
+        return Continuation::matched;
+      }
+      return Continuation::failed;
+    case Kind::document:
+      return Continuation::matched;
+    case Kind::heading:
+    case Kind::thematicBreak:
+      return Continuation::failed;
+  }
+  return Continuation::failed;
+}
+
+void BlockParser::findNextNonspace() {
+  const std::size_t len = line_.size();
+  std::size_t i = static_cast<std::size_t>(offset_);
+  std::ptrdiff_t cols = column_;
+  while (i < len) {
+    const char c = line_[i];
+    if (c == ' ') {
+      ++i;
+      ++cols;
+    } else if (c == '\t') {
+      ++i;
+      cols += 4 - (cols % 4);
+    } else {
+      break;
+    }
+  }
+  blank_ = i == len;
+  nextNonspace_ = static_cast<std::ptrdiff_t>(i);
+  nextNonspaceColumn_ = cols;
+  indent_ = cols - column_;
+  indented_ = indent_ >= 4;
+}
+
+void BlockParser::advanceNextNonspace() {
+  offset_ = nextNonspace_;
+  column_ = nextNonspaceColumn_;
+  partiallyConsumedTab_ = false;
+}
+
+void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
+  const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(line_.size());
+  while (count > 0 && offset_ < len) {
+    if (line_[offset_] == '\t') {
+      const std::ptrdiff_t toTabStop = 4 - (column_ % 4);
+      if (columns) {
+        partiallyConsumedTab_ = toTabStop > count;
+        const std::ptrdiff_t step = std::min(toTabStop, count);
+        column_ += step;
+        if (!partiallyConsumedTab_) ++offset_;
+        count -= step;
+      } else {
+        partiallyConsumedTab_ = false;
+        column_ += toTabStop;
+        ++offset_;
+        --count;
+      }
+    } else {
+      partiallyConsumedTab_ = false;
+      ++offset_;
+      ++column_;
+      --count;
+    }
+  }
+}
+
+void BlockParser::addLine() {
+  if (partiallyConsumedTab_) {
+    ++offset_;
+    tip_->content.append(static_cast<std::size_t>(4 - (column_ % 4)), ' ');
+    partiallyConsumedTab_ = false;
+  }
+  if (static_cast<std::size_t>(offset_) < line_.size()) tip_->content.append(line_.substr(static_cast<std::size_t>(offset_)));
+  tip_->content.push_back('\n');
+}
+
+namespace {
+
+bool canContain(BlockNode::Kind parent, BlockNode::Kind child) {
+  using K = BlockNode::Kind;
+  switch (parent) {
+    case K::document:
+    case K::blockQuote:
+    case K::item:
+    case K::footnote:
+      return child != K::item;
+    case K::list:
+      return child == K::item;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+BlockNode* BlockParser::addChild(Kind kind) {
+  while (!canContain(tip_->kind, kind)) finalize(tip_);
+  BlockNode* node = newNode(kind, lineNumber_);
+  appendChild(tip_, node);
+  tip_ = node;
+  return node;
+}
+
+void BlockParser::closeUnmatchedBlocks() {
+  if (allClosed_) return;
+  while (oldtip_ != lastMatchedContainer_) {
+    BlockNode* parent = oldtip_->parent;
+    finalize(oldtip_);
+    if (parent == nullptr) break;
+    oldtip_ = parent;
+  }
+  allClosed_ = true;
+}
+
+void BlockParser::finalize(BlockNode* node) {
+  BlockNode* parent = node->parent;
+  node->open = false;
+  switch (node->kind) {
+    case Kind::list: setListTightness(node); break;
+    case Kind::paragraph: finalizeParagraph(node); break;
+    case Kind::code: finalizeCode(node); break;
+    case Kind::html: finalizeHTML(node); break;
+    case Kind::footnote: finalizeFootnote(node); break;
+    default: break;
+  }
+  tip_ = parent ? parent : doc_;
+}
+
+// A node ends with a blank line when its own flag says so, or (lists and items) when its
+// last child does. `lastLineChecked` keeps each chain from being walked twice.
+bool BlockParser::endsWithBlankLine(BlockNode* node) {
+  while (node != nullptr) {
+    if (node->lastLineBlank) return true;
+    const bool container = node->kind == Kind::list || node->kind == Kind::item;
+    if (!container || node->lastLineChecked) {
+      node->lastLineChecked = true;
+      return false;
+    }
+    node->lastLineChecked = true;
+    node = node->children.empty() ? nullptr : node->children.back();
+  }
+  return false;
+}
+
+void BlockParser::setListTightness(BlockNode* list) {
+  const auto& items = list->children;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    BlockNode* item = items[i];
+    const bool itemFollows = i + 1 < items.size();
+    if (itemFollows && endsWithBlankLine(item)) {
+      list->list.tight = false;
+      return;
+    }
+    const auto& children = item->children;
+    for (std::size_t j = 0; j < children.size(); ++j) {
+      if ((itemFollows || j + 1 < children.size()) && endsWithBlankLine(children[j])) {
+        list->list.tight = false;
+        return;
+      }
+    }
+  }
+  list->list.tight = true;
+}
+
+}  // namespace wren::md

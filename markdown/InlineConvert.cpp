@@ -1,0 +1,104 @@
+// Conversion of the inline node tree into Inline values, with an explicit stack (the tree
+// may be nested as deeply as the input), merging adjacent text and finding extended
+// autolinks in each finished list outside links and images.
+
+#include "markdown/Autolinks.h"
+#include "markdown/InlineParserImpl.h"
+
+namespace wren::md {
+
+namespace {
+
+struct Frame {
+  NodeId node;
+  NodeId child;    // the next child to convert
+  bool linkify;    // not inside a link or an image
+  Inlines out;
+};
+
+void appendTextValue(Inlines& out, std::string_view text) {
+  if (text.empty()) return;
+  if (!out.empty() && out.back().kind == Inline::Kind::text) {
+    out.back().text.append(text);
+  } else {
+    out.push_back(Inline::makeText(std::string(text)));
+  }
+}
+
+bool isContainer(INode::Kind k) {
+  return k == INode::Kind::emph || k == INode::Kind::strong || k == INode::Kind::strike ||
+         k == INode::Kind::link || k == INode::Kind::image;
+}
+
+}  // namespace
+
+Inlines InlineParser::Impl::toInlines() {
+  const auto makeContainer = [this](NodeId id, Inlines children) {
+    const INode& n = nodes[id];
+    switch (n.kind) {
+      case INode::Kind::emph:
+        return Inline::makeContainer(Inline::Kind::emphasis, std::move(children));
+      case INode::Kind::strong:
+        return Inline::makeContainer(Inline::Kind::strong, std::move(children));
+      case INode::Kind::strike:
+        return Inline::makeContainer(Inline::Kind::strikethrough, std::move(children));
+      case INode::Kind::link: {
+        auto& [destination, title] = targets[static_cast<std::size_t>(n.number)];
+        return Inline::makeLink(std::move(destination), std::move(title), std::move(children));
+      }
+      default: {
+        auto& [destination, title] = targets[static_cast<std::size_t>(n.number)];
+        return Inline::makeImage(std::move(destination), std::move(title), std::move(children));
+      }
+    }
+  };
+
+  std::vector<Frame> stack;
+  stack.push_back(Frame{root, nodes[root].firstChild, true, {}});
+  while (true) {
+    Frame& top = stack.back();
+    if (top.child == kNoNode) {
+      Inlines finished = std::move(top.out);
+      const NodeId id = top.node;
+      if (top.linkify) linkifyTexts(finished);
+      stack.pop_back();
+      if (stack.empty()) return finished;
+      stack.back().out.push_back(makeContainer(id, std::move(finished)));
+      continue;
+    }
+    const NodeId id = top.child;
+    const INode& n = nodes[id];
+    top.child = n.next;
+    switch (n.kind) {
+      case INode::Kind::text:
+        appendTextValue(top.out, literal(n));
+        break;
+      case INode::Kind::softBreak:
+        top.out.push_back(Inline::makeBreak(false));
+        break;
+      case INode::Kind::hardBreak:
+        top.out.push_back(Inline::makeBreak(true));
+        break;
+      case INode::Kind::code:
+        top.out.push_back(Inline::makeCode(std::string(literal(n))));
+        break;
+      case INode::Kind::html:
+        top.out.push_back(Inline::makeHTML(std::string(literal(n))));
+        break;
+      case INode::Kind::footnote:
+        top.out.push_back(Inline::makeFootnoteReference(n.number));
+        break;
+      case INode::Kind::root:
+        break;
+      default:
+        if (isContainer(n.kind)) {
+          const bool linkify = top.linkify && n.kind != INode::Kind::link && n.kind != INode::Kind::image;
+          const NodeId first = n.firstChild;
+          stack.push_back(Frame{id, first, linkify, {}});  // `top` is invalid from here on
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace wren::md

@@ -1,0 +1,118 @@
+#pragma once
+// The inline parser's state, shared by its parts: the scanner and main loop
+// (InlineParser.cpp), emphasis (Emphasis.cpp), links (Links.cpp) and the conversion to
+// Inline values (InlineConvert.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "markdown/InlineHTML.h"
+#include "markdown/InlineNodes.h"
+#include "markdown/InlineParser.h"
+#include "markdown/LinkScanners.h"
+
+namespace wren::md {
+
+using DelimId = std::int32_t;
+constexpr DelimId kNoDelim = -1;
+
+// One run of "*", "_" or "~" on the delimiter stack.
+struct Delimiter {
+  char cc = 0;
+  bool canOpen = false;
+  bool canClose = false;
+  std::int32_t numdelims = 0;
+  std::int32_t origdelims = 0;
+  NodeId node = kNoNode;
+  DelimId previous = kNoDelim;  // older
+  DelimId next = kNoDelim;      // newer
+};
+
+// One "[" or "![" on the bracket stack.
+struct Bracket {
+  NodeId node = kNoNode;
+  DelimId previousDelimiter = kNoDelim;
+  std::size_t index = 0;  // byte index of the "["
+  bool image = false;
+  bool bracketAfter = false;
+};
+
+// Where the maximal backtick runs of the subject are, by length, so that a code span
+// opener finds its closer without rescanning.
+struct BacktickRuns {
+  bool built = false;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> startsByLength;
+  std::unordered_map<std::size_t, std::size_t> cursor;  // per length: first start not yet passed
+};
+
+struct InlineParser::Impl {
+  Impl(const ReferenceMap& refs, std::unordered_set<std::string> labels)
+      : references(refs), footnoteLabels(std::move(labels)) {}
+
+  // Tables of the document.
+  const ReferenceMap references;  // a copy: the caller may pass a temporary
+  std::unordered_set<std::string> footnoteLabels;
+  std::vector<std::string> footnoteOrder;
+  std::unordered_map<std::string, int> footnoteNumbers;
+
+  // State of one parse call.
+  std::string_view subject;
+  std::string sanitized;  // the subject with invalid UTF-8 replaced, when it had any
+  std::size_t pos = 0;
+  std::string scratch;    // literals that are not bytes of the subject
+  NodeArena nodes;
+  NodeId root = kNoNode;
+  std::vector<Delimiter> delimiterPool;
+  DelimId delimiters = kNoDelim;  // the newest
+  std::vector<Bracket> brackets;  // the newest last
+  std::size_t inactiveBelow = 0;  // link brackets below this stack index are inactive
+  std::vector<std::pair<std::string, std::string>> targets;  // destination, title of links
+  BacktickRuns backticks;
+  InlineHTMLMemo htmlMemo;
+  DestinationMemo destinationMemo;
+  TitleMemos titleMemos;
+
+  Inlines parse(std::string_view bytes);
+  void reset(std::string_view bytes);
+
+  // Literals.
+  std::string_view literal(const INode& n) const {
+    return (n.inScratch ? std::string_view(scratch) : subject).substr(n.start, n.length);
+  }
+  NodeId appendText(std::size_t start, std::size_t length);   // bytes of the subject
+  NodeId appendScratchText(std::string_view text, INode::Kind kind = INode::Kind::text);
+  NodeId append(INode::Kind kind);
+
+  // Main loop pieces (InlineParser.cpp).
+  void parseInline();
+  void parseText();
+  void parseLineEnding();
+  void parseBackslash();
+  void parseCodeSpan();
+  void parseEntity();
+  void parseLessThan();
+  std::size_t findBacktickCloser(std::size_t after, std::size_t length);
+
+  // Emphasis.cpp
+  void handleDelim(char c);
+  void processEmphasis(DelimId stackBottom);
+  void removeDelimiter(DelimId d);
+
+  // Links.cpp
+  void pushBracket(std::size_t index, bool image, NodeId node);
+  void closeBracket();
+  bool bracketActive(std::size_t stackIndex) const {
+    return brackets[stackIndex].image || stackIndex >= inactiveBelow;
+  }
+
+  // InlineConvert.cpp
+  Inlines toInlines();
+};
+
+}  // namespace wren::md

@@ -1,0 +1,127 @@
+#include "markdown/LinkReference.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include "markdown/ByteClasses.h"
+#include "markdown/CharacterReference.h"
+#include "markdown/LinkScanners.h"
+
+namespace wren::md {
+
+namespace {
+
+bool isLabelSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// True when the key holds nothing but tabs and Unicode space separators.
+bool isBlankKey(std::string_view key) {
+  const auto n = static_cast<std::int32_t>(key.size());
+  std::int32_t k = 0;
+  while (k < n) {
+    UChar32 c;
+    U8_NEXT(key.data(), k, n, c);
+    if (c != '\t' && u_charType(c) != U_SPACE_SEPARATOR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string normalizeLabel(std::string_view label) {
+  std::string joined;
+  joined.reserve(label.size());
+  bool ascii = true;
+  std::size_t i = 0;
+  while (i < label.size()) {
+    while (i < label.size() && isLabelSpace(label[i])) ++i;
+    if (i == label.size()) break;
+    if (!joined.empty()) joined += ' ';
+    while (i < label.size() && !isLabelSpace(label[i])) {
+      const unsigned char c = static_cast<unsigned char>(label[i]);
+      if (c >= 0x80) ascii = false;
+      joined += static_cast<char>(c);
+      ++i;
+    }
+  }
+  if (ascii) {
+    // Lower then upper case of ASCII is plain upper case.
+    for (char& c : joined)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return joined;
+  }
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(joined.data(), static_cast<std::int32_t>(joined.size())));
+  u.toLower(icu::Locale::getRoot());
+  u.toUpper(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::string unescapeString(std::string_view s) {
+  if (s.find_first_of("\\&") == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\\' && i + 1 < s.size() && isASCIIPunctuation(static_cast<unsigned char>(s[i + 1]))) {
+      out += s[i + 1];
+      i += 2;
+      continue;
+    }
+    if (c == '&') {
+      CharacterReference ref = parseCharacterReference(s, i);
+      if (ref.kind == CharacterReference::Kind::character) {
+        out += ref.text;
+        i += ref.length;
+        continue;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+std::optional<std::size_t> parseLinkReferenceDefinition(std::string_view bytes, ReferenceMap& references) {
+  std::size_t pos = 0;
+  const std::size_t labelLength = parseLinkLabel(bytes, pos);
+  if (labelLength == 0) return std::nullopt;
+  const std::string_view rawLabel = bytes.substr(0, labelLength);
+  if (pos >= bytes.size() || bytes[pos] != ':') return std::nullopt;
+  ++pos;
+  skipSpacesAndNewline(bytes, pos);
+  std::optional<std::string> destination = parseLinkDestination(bytes, pos);
+  if (!destination) return std::nullopt;
+
+  const std::size_t beforeTitle = pos;
+  while (pos < bytes.size() && isSpaceOrTab(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  if (pos < bytes.size() && bytes[pos] == '\n') {
+    ++pos;
+    while (pos < bytes.size() && isSpaceOrTab(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  }
+  std::optional<std::string> title;
+  if (pos == beforeTitle) {
+    pos = beforeTitle;
+  } else {
+    title = parseLinkTitle(bytes, pos);
+    if (!title) pos = beforeTitle;
+  }
+
+  if (!skipToLineEnd(bytes, pos)) {
+    if (!title) return std::nullopt;
+    title.reset();
+    pos = beforeTitle;
+    if (!skipToLineEnd(bytes, pos)) return std::nullopt;
+  }
+
+  std::string key = normalizeLabel(rawLabel.substr(1, rawLabel.size() - 2));
+  if (isBlankKey(key)) return std::nullopt;
+  if (!references.count(key))
+    references.emplace(std::move(key), LinkReference{std::move(*destination), title ? std::move(*title) : std::string()});
+  return pos;
+}
+
+}  // namespace wren::md

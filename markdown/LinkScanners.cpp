@@ -1,0 +1,223 @@
+#include "markdown/LinkScanners.h"
+
+#include <algorithm>
+
+#include "markdown/ByteClasses.h"
+#include "markdown/LinkReference.h"
+#include "markdown/URI.h"
+#include "markdown/Utf8.h"
+
+namespace wren::md {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+std::string finishDestination(std::string_view raw) {
+  return normalizeURI(unescapeString(toValidUTF8(raw)));
+}
+
+// The angle form: "<...>" without line feeds or unescaped "<".
+std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos) {
+  std::size_t i = pos + 1;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\\' && i + 1 < s.size()) {
+      i += 2;
+      continue;
+    }
+    if (c == '>') {
+      std::string d = finishDestination(s.substr(pos + 1, i - pos - 1));
+      pos = i + 1;
+      return d;
+    }
+    if (c == '<' || c == '\n') return std::nullopt;
+    ++i;
+  }
+  return std::nullopt;
+}
+
+// Scans a bare destination from `start`; when `memo` is given, records the stretch.
+// Returns the end of the raw destination, or npos.
+std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* memo) {
+  if (memo) {
+    memo->opens.clear();
+    memo->pending.clear();
+    memo->start = start;
+  }
+  std::size_t i = start;
+  long depth = 0;
+  DestinationMemo::Stop stop = DestinationMemo::Stop::end;
+  while (i < s.size()) {
+    const unsigned char c = byteAt(s, i);
+    if (c == '\\' && i + 1 < s.size() && isASCIIPunctuation(byteAt(s, i + 1))) {
+      i += 2;
+      continue;
+    }
+    if (c == '(') {
+      if (memo) {
+        memo->pending.push_back(memo->opens.size());
+        memo->opens.push_back({i, npos, depth});
+      }
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 0) {
+        stop = DestinationMemo::Stop::closeParen;
+        break;
+      }
+      --depth;
+      if (memo) {
+        memo->opens[memo->pending.back()].match = i;
+        memo->pending.pop_back();
+      }
+    } else if (c < 32 || isWhitespaceByte(c)) {
+      stop = DestinationMemo::Stop::space;
+      break;
+    }
+    ++i;
+  }
+  if (memo) {
+    memo->stop = i;
+    memo->stopKind = stop;
+    memo->depthAtStop = depth;
+  }
+  if (stop == DestinationMemo::Stop::end) return npos;
+  if (i == start && byteAt(s, i) != ')') return npos;
+  if (depth != 0) return npos;
+  return i;
+}
+
+// Answers a bare scan from `start` out of an earlier scan of the same stretch, when
+// `start` directly follows a "(" of that stretch. Returns false when it cannot tell.
+bool answerFromMemo(const DestinationMemo& memo, std::string_view s, std::size_t start,
+                    std::size_t& end) {
+  if (memo.start == npos || start <= memo.start || start > memo.stop) return false;
+  const auto it = std::lower_bound(memo.opens.begin(), memo.opens.end(), start - 1,
+                                   [](const DestinationMemo::Open& o, std::size_t p) { return o.pos < p; });
+  if (it == memo.opens.end() || it->pos != start - 1) return false;
+  if (it->match != npos) {
+    end = it->match;  // closed inside the stretch: the scan from here ends at its ")"
+    return true;
+  }
+  switch (memo.stopKind) {
+    case DestinationMemo::Stop::end:
+      end = npos;
+      return true;
+    case DestinationMemo::Stop::space:
+      end = (memo.depthAtStop == it->depthBefore + 1 && memo.stop > start) ? memo.stop : npos;
+      (void)s;
+      return true;
+    case DestinationMemo::Stop::closeParen:
+      return false;  // cannot happen with an unclosed "(" before it
+  }
+  return false;
+}
+
+}  // namespace
+
+void skipSpacesAndNewline(std::string_view s, std::size_t& pos) {
+  while (pos < s.size() && isSpaceOrTab(byteAt(s, pos))) ++pos;
+  if (pos < s.size() && s[pos] == '\n') {
+    ++pos;
+    while (pos < s.size() && isSpaceOrTab(byteAt(s, pos))) ++pos;
+  }
+}
+
+bool skipToLineEnd(std::string_view s, std::size_t& pos) {
+  std::size_t i = pos;
+  while (i < s.size() && isSpaceOrTab(byteAt(s, i))) ++i;
+  if (i == s.size()) {
+    pos = i;
+    return true;
+  }
+  if (s[i] == '\n') {
+    pos = i + 1;
+    return true;
+  }
+  return false;
+}
+
+std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
+  if (pos + 1 >= s.size() || s[pos] != '[') return 0;
+  std::size_t i = pos + 1;
+  while (i < s.size()) {
+    if (i - pos + 1 > 1001) return 0;  // the label would exceed 999 bytes between brackets
+    const char c = s[i];
+    if (c == '\\' && i + 1 < s.size()) {
+      i += 2;
+      continue;
+    }
+    if (c == '[') return 0;
+    if (c == ']') {
+      const std::size_t length = i + 1 - pos;
+      pos = i + 1;
+      return length;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t& pos,
+                                                DestinationMemo* memo) {
+  if (pos >= s.size()) return std::nullopt;
+  if (s[pos] == '<') return angleDestination(s, pos);
+  std::size_t end = npos;
+  if (!(memo && answerFromMemo(*memo, s, pos, end))) end = scanBare(s, pos, memo);
+  if (end == npos) return std::nullopt;
+  std::string d = finishDestination(s.substr(pos, end - pos));
+  pos = end;
+  return d;
+}
+
+std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos, TitleMemos* memos) {
+  if (pos >= s.size()) return std::nullopt;
+  const char open = s[pos];
+  char close;
+  TitleMemo* memo = nullptr;
+  switch (open) {
+    case '"':
+      close = '"';
+      if (memos) memo = &memos->doubleQuote;
+      break;
+    case '\'':
+      close = '\'';
+      if (memos) memo = &memos->singleQuote;
+      break;
+    case '(':
+      close = ')';
+      if (memos) memo = &memos->paren;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const std::size_t from = pos + 1;
+  std::size_t i;
+  if (memo && memo->from != npos && from >= memo->from && from <= memo->stop) {
+    i = memo->stop;  // nothing that ends a title lies between here and there
+  } else {
+    i = from;
+    while (i < s.size()) {
+      const char c = s[i];
+      if (c == '\\' && i + 1 < s.size()) {
+        i += 2;
+        continue;
+      }
+      if (c == close || (open == '(' && c == '(')) break;
+      ++i;
+    }
+    if (i > s.size()) i = s.size();
+    if (memo) {
+      memo->from = from;
+      memo->stop = i;
+    }
+  }
+  if (i >= s.size() || s[i] != close) return std::nullopt;
+  std::string title = unescapeString(toValidUTF8(s.substr(from, i - from)));
+  pos = i + 1;
+  return title;
+}
+
+}  // namespace wren::md

@@ -1,0 +1,166 @@
+// Tables inside the block parser: the start from a paragraph and a delimiter row, the
+// test by which later lines continue a table, and the splitting of rows into cells.
+
+#include "markdown/BlockParser.h"
+#include "markdown/ByteClasses.h"
+#include "markdown/HTMLPatterns.h"
+
+namespace wren::md {
+
+namespace {
+
+std::string_view trimWhitespace(std::string_view s) {
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A delimiter cell: colons, one or more dashes, colons.
+bool parseAlignment(std::string_view cell, TableAlignment& alignment) {
+  std::size_t i = 0;
+  while (i < cell.size() && cell[i] == ':') ++i;
+  const std::size_t leading = i;
+  const std::size_t dashesStart = i;
+  while (i < cell.size() && cell[i] == '-') ++i;
+  if (i == dashesStart) return false;
+  const std::size_t dashesEnd = i;
+  while (i < cell.size() && cell[i] == ':') ++i;
+  if (i != cell.size()) return false;
+  const bool left = leading > 0;
+  const bool right = cell.size() > dashesEnd;
+  alignment = left && right ? TableAlignment::center
+              : left       ? TableAlignment::left
+              : right      ? TableAlignment::right
+                           : TableAlignment::none;
+  return true;
+}
+
+bool isDelimiterRowText(std::string_view row) {
+  bool pipe = false;
+  for (char c : row) {
+    if (c == '|') {
+      pipe = true;
+    } else if (c != ':' && c != '-' && c != ' ' && c != '\t') {
+      return false;
+    }
+  }
+  return pipe;
+}
+
+}  // namespace
+
+std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns, bool normalise) {
+  std::string_view s = trimWhitespace(row);
+  if (!s.empty() && s.front() == '|') s.remove_prefix(1);
+  if (!s.empty() && s.back() == '|' && (s.size() == 1 || s[s.size() - 2] != '\\')) s.remove_suffix(1);
+
+  std::vector<std::string> cells;
+  if (normalise) cells.reserve(columns);
+  std::string cell;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '|') {
+      if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespace(cell));
+      cell.clear();
+    } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
+      cell.push_back('|');
+      ++i;
+    } else {
+      cell.push_back(c);
+    }
+  }
+  if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespace(cell));
+  if (normalise) cells.resize(columns);
+  return cells;
+}
+
+int BlockParser::startTable(BlockNode* paragraph) {
+  const std::string_view delimiterRow = rest();
+  if (!isDelimiterRowText(delimiterRow)) return 0;
+  const std::vector<std::string> delimiters = splitTableRow(delimiterRow, 0, false);
+  std::vector<TableAlignment> alignments(delimiters.size());
+  for (std::size_t i = 0; i < delimiters.size(); ++i) {
+    if (!parseAlignment(delimiters[i], alignments[i])) return 0;
+  }
+
+  // The header row is the paragraph's last non-empty line.
+  const std::string& content = paragraph->content;
+  std::size_t headerEnd = content.size();
+  while (headerEnd > 0 && content[headerEnd - 1] == '\n') --headerEnd;
+  if (headerEnd == 0) return 0;
+  const std::size_t lastNewline = content.rfind('\n', headerEnd - 1);
+  const std::size_t headerStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+  std::vector<std::string> header =
+      splitTableRow(std::string_view(content).substr(headerStart, headerEnd - headerStart), 0, false);
+  if (header.size() != alignments.size()) return 0;
+
+  closeUnmatchedBlocks();
+  BlockNode* table = newNode(Kind::table, lineNumber_);
+  table->alignments = std::move(alignments);
+  table->headerCells = std::move(header);
+
+  // The lines before the header row stay a paragraph (empty lines dropped).
+  std::string before;
+  before.reserve(headerStart);
+  for (std::size_t i = 0; i < headerStart;) {
+    std::size_t end = content.find('\n', i);
+    if (end == std::string::npos || end > headerStart) end = headerStart;
+    if (end > i) {
+      before.append(content, i, end - i);
+      before.push_back('\n');
+    }
+    i = end + 1;
+  }
+  if (!before.empty()) {
+    BlockNode* parent = paragraph->parent;
+    paragraph->content = std::move(before);
+    finalize(paragraph);
+    appendChild(parent, table);
+  } else {
+    paragraph->open = false;
+    replace(paragraph, table);
+  }
+  tip_ = table;
+  offset_ = static_cast<std::ptrdiff_t>(line_.size());
+  partiallyConsumedTab_ = false;
+  return 2;
+}
+
+bool BlockParser::tableContinues() const {
+  const std::string_view r = rest();
+  const char first = r.empty() ? 0 : r[0];
+  const auto runOf = [&](char c) {
+    std::size_t n = 0;
+    while (n < r.size() && r[n] == c) ++n;
+    return n;
+  };
+  const auto endsOrSpace = [&](std::size_t i) { return i >= r.size() || r[i] == ' ' || r[i] == '\t'; };
+  switch (first) {
+    case '>': return false;
+    case '#': {
+      const std::size_t marks = runOf('#');
+      return !(marks <= 6 && endsOrSpace(marks));
+    }
+    case '`':
+    case '~': return runOf(first) < 3;
+    case '<':
+      for (int kind = 1; kind <= 6; ++kind) {
+        if (html::matchesHTMLBlockStart(kind, r)) return false;
+      }
+      return true;
+    case '-':
+    case '+':
+    case '*':
+      if (endsOrSpace(1)) return false;
+      return !isThematicBreak(r);
+    case '_': return !isThematicBreak(r);
+    default: return true;
+  }
+}
+
+void BlockParser::addTableRow(BlockNode* table) {
+  table->rows.push_back(
+      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->alignments.size(), true));
+}
+
+}  // namespace wren::md
