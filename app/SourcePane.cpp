@@ -3,9 +3,25 @@
 #include <cmath>
 #include <string>
 
+#include "highlight/SourceHighlighter.h"
+
 namespace wren {
 
 namespace {
+
+const char* tagForRole(ColorRole role) {
+  switch (role) {
+    case ColorRole::labelColor: return "label";
+    case ColorRole::secondaryLabelColor: return "secondary";
+    case ColorRole::systemIndigoColor: return "indigo";
+    case ColorRole::systemOrangeColor: return "orange";
+    case ColorRole::linkColor: return "link";
+    case ColorRole::systemTealColor: return "teal";
+    case ColorRole::systemPinkColor: return "pink";
+  }
+  return "label";
+}
+
 
 // Colour roles of the highlighter, each with a colour that reads well on the light and on
 // the dark text background.
@@ -124,7 +140,26 @@ void SourcePane::applyHighlighting(const std::string& text) {
   GtkTextIter end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gtk_text_buffer_apply_tag_by_name(buffer, "label", &start, &end);
-  (void)text;
+
+  std::u16string utf16 = toUtf16(text);
+  HighlightResult result =
+      SourceHighlighter::highlight(std::u16string_view(utf16), FontDescription{"monospace", 13 * zoom_});
+  if (!result.highlighted) return;
+  // The buffer counts characters; the highlighter counts UTF-16 units.
+  CodePointOffsets offsets(utf16);
+  const ResolvedAttributes plain;
+  for (const StyledSpan& span : SourceHighlighter::flatten(result)) {
+    if (span.attributes == plain || span.range.length == 0) continue;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<int>(offsets.at(span.range.location)));
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<int>(offsets.at(span.range.end())));
+    if (span.attributes.color != ColorRole::labelColor) {
+      gtk_text_buffer_remove_tag_by_name(buffer, "label", &start, &end);
+      gtk_text_buffer_apply_tag_by_name(buffer, tagForRole(span.attributes.color), &start, &end);
+    }
+    if (span.attributes.font == FontVariant::bold) gtk_text_buffer_apply_tag_by_name(buffer, "bold", &start, &end);
+    if (span.attributes.font == FontVariant::italic) gtk_text_buffer_apply_tag_by_name(buffer, "italic", &start, &end);
+    if (span.attributes.strikethrough) gtk_text_buffer_apply_tag_by_name(buffer, "strike", &start, &end);
+  }
 }
 
 }  // namespace wren

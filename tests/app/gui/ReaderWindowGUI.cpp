@@ -221,7 +221,16 @@ TEST_F(ReaderWindowGUI, Screenshots) {
       EXPECT_TRUE(saveWindowPicture(window->window(), name)) << name;
     }
   }
+  // The lower half of the page: task list, table, code, quotation, footnotes.
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  window->toggleMarkdown();
+  runFor(1200);
+  evaluate(*window, "document.querySelectorAll('h3')[0].scrollIntoView(); String(window.scrollY)");
+  runFor(400);
+  EXPECT_TRUE(saveWindowPicture(window->window(), std::string(folderForPictures) + "/reader-light-lower.png"));
+  evaluate(*window, "window.scrollTo(0, document.body.scrollHeight); String(window.scrollY)");
+  runFor(600);
+  EXPECT_TRUE(saveWindowPicture(window->window(), std::string(folderForPictures) + "/reader-light-end.png"));
 }
 
 }  // namespace
