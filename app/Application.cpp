@@ -152,8 +152,10 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
   startupReported_ = true;
   bool quit = std::string(report) == "quit";
   reader->whenPageLoaded([this, reader, quit] {
-    std::printf("startup: pageLoaded %.1f ms after process start (render %.1f ms, load %.1f ms)\n",
-                millisecondsSinceProcessStart(), reader->lastRenderMilliseconds(),
+    std::printf("startup: pageLoaded %.1f ms after process start (read and parse %.1f ms, render %.1f ms, "
+                "source pane %.1f ms, load %.1f ms)\n",
+                millisecondsSinceProcessStart(), reader->document().readMilliseconds(),
+                reader->lastRenderMilliseconds(), reader->lastSourceMilliseconds(),
                 reader->preview().lastLoadMilliseconds());
     std::fflush(stdout);
     if (quit) g_application_quit(G_APPLICATION(application_.get()));

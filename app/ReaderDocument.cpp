@@ -23,12 +23,14 @@ std::optional<std::string> readFileBytes(const std::string& path, std::string* e
 
 std::unique_ptr<ReaderDocument> ReaderDocument::open(
     const std::string& path, const std::optional<std::string>& resourceFolder, std::string* error) {
+  gint64 started = g_get_monotonic_time();
   std::optional<std::string> bytes = readFileBytes(path, error);
   if (!bytes) return nullptr;
   std::unique_ptr<ReaderDocument> document(
       new ReaderDocument(path, isInsideFolder(path, resourceFolder)));
   document->text_ = decodeText(*bytes);
   document->markdown_ = md::Markdown::parse(document->text_);
+  document->readMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
   document->startWatching();
   return document;
 }

@@ -41,6 +41,8 @@ class ReaderDocument {
   const md::Markdown& markdown() const { return markdown_; }
   bool isResourceDocument() const { return isResource_; }
   bool isWatching() const { return watcher_ != nullptr; }
+  // How long the last read took: the bytes, their decoding and the parse.
+  double readMilliseconds() const { return readMilliseconds_; }
 
   void setView(std::unique_ptr<DocumentView> view);
   DocumentView* view() const { return view_.get(); }
@@ -62,6 +64,7 @@ class ReaderDocument {
   md::Markdown markdown_;
   std::unique_ptr<FileWatcher> watcher_;
   std::unique_ptr<DocumentView> view_;
+  double readMilliseconds_ = 0;
 };
 
 // Reads a whole file; nothing when it cannot be read.

@@ -139,8 +139,6 @@ void ReaderWindow::installActions() {
 
 void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
-  double zoom = services_.settings->storedZoom();
-  source_.show(document_.text(), zoom);
   std::optional<std::string> base = schemeURLForPath(document_.path());
   md::HTMLRenderer renderer([](const std::string& source) { return mapImageSource(source); });
   std::string body = renderer.render(document_.markdown());
@@ -151,6 +149,18 @@ void ReaderWindow::reload(bool initial) {
   } else {
     preview_.reloadKeepingScroll(page, base);
   }
+  // A hidden source pane is filled when it is shown: highlighting a large file takes longer
+  // than rendering it, and nobody sees it until then.
+  sourceStale_ = true;
+  if (isMarkdownVisible()) fillSourcePane();
+}
+
+void ReaderWindow::fillSourcePane() {
+  if (!sourceStale_) return;
+  gint64 started = g_get_monotonic_time();
+  source_.show(document_.text(), services_.settings->storedZoom());
+  lastSourceMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
+  sourceStale_ = false;
 }
 
 void ReaderWindow::present() { gtk_window_present(window_); }
@@ -159,6 +169,7 @@ bool ReaderWindow::isMarkdownVisible() const { return gtk_widget_get_visible(sou
 
 void ReaderWindow::toggleMarkdown() {
   if (!isMarkdownVisible()) {
+    fillSourcePane();
     gtk_widget_set_visible(source_.widget(), TRUE);
     int width = gtk_widget_get_width(GTK_WIDGET(split_));
     gtk_paned_set_position(split_, sourcePanePosition(width));

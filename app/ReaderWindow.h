@@ -45,8 +45,9 @@ class ReaderWindow final : public DocumentView {
   PreviewWebView& preview() { return preview_; }
   SourcePane& source() { return source_; }
   GtkPaned* split() const { return split_; }
-  // How long rendering the page (HTML and source pane) took in the last reload.
+  // How long the last reload took to render the page, and the source pane to be filled.
   double lastRenderMilliseconds() const { return lastRenderMilliseconds_; }
+  double lastSourceMilliseconds() const { return lastSourceMilliseconds_; }
 
  private:
   void buildLayout();
@@ -56,6 +57,7 @@ class ReaderWindow final : public DocumentView {
   void selectAll();
   void toggleToolbar();
   void rememberSize();
+  void fillSourcePane();
 
   ReaderDocument& document_;
   ReaderServices& services_;
@@ -65,6 +67,8 @@ class ReaderWindow final : public DocumentView {
   GtkPaned* split_ = nullptr;
   ReaderToolbar toolbar_;
   double lastRenderMilliseconds_ = 0;
+  double lastSourceMilliseconds_ = 0;
+  bool sourceStale_ = true;  // the source pane does not show the current text yet
 };
 
 }  // namespace wren
