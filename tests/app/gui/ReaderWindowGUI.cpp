@@ -201,6 +201,56 @@ bool saveWindowPicture(GtkWindow* window, const std::string& path) {
   return capture.saved;
 }
 
+TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
+  app.showAbout();
+  app.showAbout();
+  int abouts = 0;
+  GtkWindow* about = nullptr;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    if (g_strcmp0(gtk_window_get_title(window), "About Wrenfold Markdown") == 0) {
+      ++abouts;
+      about = window;
+    }
+    g_object_unref(window);
+  }
+  ASSERT_EQ(abouts, 1);
+  runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(about)); }, 3000);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(about)));
+  if (const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR")) {
+    runFor(300);
+    saveWindowPicture(about, std::string(folderForPictures) + "/about.png");
+  }
+  // Escape, delivered as a key press to the window.
+  GtkEventController* keys = nullptr;
+  GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(about));
+  for (guint i = 0; i < g_list_model_get_n_items(controllers) && keys == nullptr; ++i) {
+    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+    if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+      GListModel* shortcuts = G_LIST_MODEL(controller);
+      for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
+        auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j));
+        GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut);
+        if (GTK_IS_KEYVAL_TRIGGER(trigger) &&
+            gtk_keyval_trigger_get_keyval(GTK_KEYVAL_TRIGGER(trigger)) == GDK_KEY_Escape) {
+          gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE,
+                                       GTK_WIDGET(about), nullptr);
+          keys = controller;
+        }
+        g_object_unref(shortcut);
+      }
+    }
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  ASSERT_NE(keys, nullptr) << "no Escape shortcut on the About window";
+  runFor(200);
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(about)));
+  app.showAbout();  // it comes back
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(about)));
+}
+
 TEST_F(ReaderWindowGUI, Screenshots) {
   const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
   if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures of the window";
