@@ -201,6 +201,25 @@ bool saveWindowPicture(GtkWindow* window, const std::string& path) {
   return capture.saved;
 }
 
+TEST_F(ReaderWindowGUI, LinksToAnchorsStayAndLinksToMarkdownOpenAWindow) {
+  ScratchFolder::write(document, "# Top\n\n[Other](other.md) and [down](#far-below)\n\n" +
+                                     sampleText("Links.") + "## Far below\n\nThe end.\n");
+  ScratchFolder::write(folder.file("other.md"), "# The other document\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+
+  evaluate(*window, "document.querySelector('a[href=\"#far-below\"]').click(); 'clicked'");
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY > 1000)", "true"));
+  EXPECT_EQ(app.controller().documents().size(), 1u);
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+
+  evaluate(*window, "document.querySelector('a[href=\"other.md\"]').click(); 'clicked'");
+  EXPECT_TRUE(runUntil([&] { return app.controller().find(folder.file("other.md")) != nullptr; }, 5000));
+  // The first window still shows its own document.
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+}
+
 TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
   app.showAbout();
   app.showAbout();
