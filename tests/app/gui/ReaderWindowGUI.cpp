@@ -220,6 +220,18 @@ TEST_F(ReaderWindowGUI, LinksToAnchorsStayAndLinksToMarkdownOpenAWindow) {
   EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
 }
 
+TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_set_default_size(window->window(), 700, 500);
+  runFor(200);
+  gtk_window_close(window->window());
+  runFor(100);
+  EXPECT_TRUE(app.controller().documents().empty());
+  EXPECT_EQ(Settings(app.settings().path()).windowSize(), (WindowSize{700, 500}));
+  g_unlink(app.settings().path().c_str());  // later windows start at their usual size
+}
+
 TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
   app.showAbout();
   app.showAbout();
