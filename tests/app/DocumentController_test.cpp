@@ -170,6 +170,21 @@ TEST_F(DocumentControllerTest, ClosedDocumentsStopWatching) {
   EXPECT_TRUE(controller.documents().empty());
 }
 
+TEST_F(DocumentControllerTest, AnyFileOpensAsMarkdownAndAnEmptyOneHasNoBlocks) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  std::string page = folder.file("page.html");
+  std::string empty = folder.file("empty");
+  ScratchFolder::write(page, "# Not really HTML\n");
+  ScratchFolder::write(empty, "");
+  ReaderDocument* html = controller.open(page, OpenOrigin::User);
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->markdown().blocks.size(), 1u);
+  ReaderDocument* nothing = controller.open(empty, OpenOrigin::User);
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_EQ(nothing->text(), "");
+  EXPECT_TRUE(nothing->markdown().blocks.empty());
+}
+
 TEST(DocumentRules, PathsAndResourceFolder) {
   EXPECT_EQ(standardizePath("/a/./b/../c//d/"), "/a/c/d");
   EXPECT_EQ(standardizePath("/../.."), "/");
