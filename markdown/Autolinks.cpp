@@ -262,6 +262,7 @@ bool linkifyText(const std::string& text, Inlines& out) {
   return true;
 }
 
+// "@", "://" and "www." are the only ways into an extended autolink (memchr-based finds).
 bool mayHoldAutolink(std::string_view s) {
   return s.find('@') != npos || s.find("://") != npos || s.find("www.") != npos;
 }

@@ -28,7 +28,7 @@ BlockParser::~BlockParser() = default;
 
 BlockNode* BlockParser::newNode(Kind kind, int startLine) {
   if (arena_.empty() || arena_.back().size() == arena_.back().capacity()) {
-    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 1024);
+    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 256);
   }
   BlockNode& node = arena_.back().emplace_back(kind);
   node.startLine = startLine;
@@ -343,6 +343,8 @@ void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
 }
 
 void BlockParser::addLine() {
+  // Leaves usually take several lines: skip the first few doublings of the buffer.
+  if (tip_->content.empty()) tip_->content.reserve(std::max<std::size_t>(120, 2 * line_.size()));
   if (partiallyConsumedTab_) {
     ++offset_;
     tip_->content.append(static_cast<std::size_t>(4 - (column_ % 4)), ' ');

@@ -53,7 +53,7 @@ void InlineParser::Impl::handleDelim(char c) {
   }
 
   pos = end;
-  const NodeId node = appendText(start, n);
+  const NodeId node = appendSeparateText(start, n);
   if ((canOpen || canClose) && (c != '~' || n <= 2)) {
     Delimiter d;
     d.cc = c;

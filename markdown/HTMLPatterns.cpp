@@ -327,7 +327,12 @@ std::size_t matchClosingTag(std::string_view s, bool caseInsensitive) {
 bool matchesHTMLBlockStart(int kind, std::string_view rest) {
   if (rest.empty() || rest[0] != '<' || kind < 1 || kind > 7) return false;
   if (kind == 7) return runTag(rest, true, true, true, true) != 0;
-  if (hasNonASCII(rest, 0, 16)) return icuFind(compiled().start[kind].get(), rest);
+  if (hasNonASCII(rest, 0, 16)) {
+    // These patterns read at most 14 characters; past 64 bytes a stand-in "x" keeps `$`
+    // from matching early while sparing ICU the rest of a long line.
+    if (rest.size() <= 64) return icuFind(compiled().start[kind].get(), rest);
+    return icuFind(compiled().start[kind].get(), std::string(rest.substr(0, 64)) + "x");
+  }
   return matchesASCIIStart(kind, rest);
 }
 

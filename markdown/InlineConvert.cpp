@@ -9,20 +9,17 @@ namespace wren::md {
 
 namespace {
 
-struct Frame {
-  NodeId node;
-  NodeId child;    // the next child to convert
-  bool linkify;    // not inside a link or an image
-  Inlines out;
-};
-
 void appendTextValue(Inlines& out, std::string_view text) {
   if (text.empty()) return;
-  if (!out.empty() && out.back().kind == Inline::Kind::text) {
-    out.back().text.append(text);
-  } else {
-    out.push_back(Inline::makeText(std::string(text)));
-  }
+  if (out.empty() || out.back().kind != Inline::Kind::text) out.emplace_back();  // a text value
+  out.back().text.append(text);
+}
+
+// Builds a leaf value in place (moving a finished Inline costs more than filling a new one).
+Inline& emplaceValue(Inlines& out, Inline::Kind kind) {
+  Inline& i = out.emplace_back();
+  i.kind = kind;
+  return i;
 }
 
 bool isContainer(INode::Kind k) {
@@ -53,8 +50,16 @@ Inlines InlineParser::Impl::toInlines() {
     }
   };
 
-  std::vector<Frame> stack;
+  // Lists are sized up front: moving Inline values while a vector grows is costly.
+  const auto childCount = [this](NodeId id) {
+    std::size_t count = 0;
+    for (NodeId c = nodes[id].firstChild; c != kNoNode; c = nodes[c].next) ++count;
+    return count;
+  };
+  std::vector<Frame>& stack = convertStack;
+  stack.clear();
   stack.push_back(Frame{root, nodes[root].firstChild, true, {}});
+  stack.back().out.reserve(childCount(root));
   while (true) {
     Frame& top = stack.back();
     if (top.child == kNoNode) {
@@ -74,19 +79,19 @@ Inlines InlineParser::Impl::toInlines() {
         appendTextValue(top.out, literal(n));
         break;
       case INode::Kind::softBreak:
-        top.out.push_back(Inline::makeBreak(false));
+        emplaceValue(top.out, Inline::Kind::softBreak);
         break;
       case INode::Kind::hardBreak:
-        top.out.push_back(Inline::makeBreak(true));
+        emplaceValue(top.out, Inline::Kind::hardBreak);
         break;
       case INode::Kind::code:
-        top.out.push_back(Inline::makeCode(std::string(literal(n))));
+        emplaceValue(top.out, Inline::Kind::code).text.assign(literal(n));
         break;
       case INode::Kind::html:
-        top.out.push_back(Inline::makeHTML(std::string(literal(n))));
+        emplaceValue(top.out, Inline::Kind::html).text.assign(literal(n));
         break;
       case INode::Kind::footnote:
-        top.out.push_back(Inline::makeFootnoteReference(n.number));
+        emplaceValue(top.out, Inline::Kind::footnoteReference).number = n.number;
         break;
       case INode::Kind::root:
         break;
@@ -95,6 +100,7 @@ Inlines InlineParser::Impl::toInlines() {
           const bool linkify = top.linkify && n.kind != INode::Kind::link && n.kind != INode::Kind::image;
           const NodeId first = n.firstChild;
           stack.push_back(Frame{id, first, linkify, {}});  // `top` is invalid from here on
+          stack.back().out.reserve(childCount(id));
         }
         break;
     }

@@ -17,6 +17,7 @@ struct INode {
 
   Kind kind = Kind::text;
   bool inScratch = false;  // the literal lies in the scratch text, not in the subject
+  bool separate = false;   // a delimiter run or bracket: never merged with neighbouring text
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
   NodeId lastChild = kNoNode;

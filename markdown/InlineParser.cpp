@@ -7,6 +7,7 @@
 #include "markdown/ByteClasses.h"
 #include "markdown/CharacterReference.h"
 #include "markdown/InlineParserImpl.h"
+#include "markdown/UnicodeClasses.h"
 #include "markdown/Utf8.h"
 
 namespace wren::md {
@@ -39,7 +40,7 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   while (b < e && isTrimmedByte(static_cast<unsigned char>(bytes[b]))) ++b;
   while (e > b && isTrimmedByte(static_cast<unsigned char>(bytes[e - 1]))) --e;
   bytes = bytes.substr(b, e - b);
-  if (isValidUTF8(bytes)) {
+  if (isASCII(bytes) || isValidUTF8(bytes)) {
     subject = bytes;
   } else {
     // Decode once up front, so that every later cut of the subject is well-formed.
@@ -54,9 +55,11 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   brackets.clear();
   inactiveBelow = 0;
   targets.clear();
-  backticks.built = false;
-  backticks.startsByLength.clear();
-  backticks.cursor.clear();
+  if (backticks.built) {
+    backticks.built = false;
+    backticks.startsByLength.clear();
+    backticks.cursor.clear();
+  }
   htmlMemo = InlineHTMLMemo();
   destinationMemo.start = std::string_view::npos;
   titleMemos = TitleMemos();
@@ -79,7 +82,23 @@ NodeId InlineParser::Impl::append(INode::Kind kind) {
 }
 
 NodeId InlineParser::Impl::appendText(std::size_t start, std::size_t length) {
+  const NodeId last = nodes[root].lastChild;
+  if (last != kNoNode) {
+    INode& t = nodes[last];
+    if (t.kind == INode::Kind::text && !t.inScratch && !t.separate && t.start + t.length == start) {
+      t.length += static_cast<std::uint32_t>(length);
+      return last;
+    }
+  }
   const NodeId id = append(INode::Kind::text);
+  nodes[id].start = static_cast<std::uint32_t>(start);
+  nodes[id].length = static_cast<std::uint32_t>(length);
+  return id;
+}
+
+NodeId InlineParser::Impl::appendSeparateText(std::size_t start, std::size_t length) {
+  const NodeId id = append(INode::Kind::text);
+  nodes[id].separate = true;
   nodes[id].start = static_cast<std::uint32_t>(start);
   nodes[id].length = static_cast<std::uint32_t>(length);
   return id;
@@ -113,14 +132,14 @@ void InlineParser::Impl::parseInline() {
       handleDelim(c);
       break;
     case '[': {
-      const NodeId node = appendText(pos, 1);
+      const NodeId node = appendSeparateText(pos, 1);
       pushBracket(pos, false, node);
       ++pos;
       break;
     }
     case '!':
       if (pos + 1 < subject.size() && subject[pos + 1] == '[') {
-        const NodeId node = appendText(pos, 2);
+        const NodeId node = appendSeparateText(pos, 2);
         pushBracket(pos + 1, true, node);
         pos += 2;
       } else {

@@ -51,6 +51,14 @@ struct BacktickRuns {
   std::unordered_map<std::size_t, std::size_t> cursor;  // per length: first start not yet passed
 };
 
+// One list being built by toInlines.
+struct ConvertFrame {
+  NodeId node;
+  NodeId child;  // the next child to convert
+  bool linkify;  // not inside a link or an image
+  Inlines out;
+};
+
 struct InlineParser::Impl {
   Impl(const ReferenceMap& refs, std::unordered_set<std::string> labels)
       : references(refs), footnoteLabels(std::move(labels)) {}
@@ -85,7 +93,11 @@ struct InlineParser::Impl {
   std::string_view literal(const INode& n) const {
     return (n.inScratch ? std::string_view(scratch) : subject).substr(n.start, n.length);
   }
-  NodeId appendText(std::size_t start, std::size_t length);   // bytes of the subject
+  // Text from bytes of the subject; joins the previous text node when that one ends right
+  // here (fewer nodes; the result is the same, since toInlines merges text anyway).
+  NodeId appendText(std::size_t start, std::size_t length);
+  // A delimiter run or bracket text node, kept apart from its neighbours.
+  NodeId appendSeparateText(std::size_t start, std::size_t length);
   NodeId appendScratchText(std::string_view text, INode::Kind kind = INode::Kind::text);
   NodeId append(INode::Kind kind);
 
@@ -112,6 +124,8 @@ struct InlineParser::Impl {
   }
 
   // InlineConvert.cpp
+  using Frame = ConvertFrame;
+  std::vector<ConvertFrame> convertStack;
   Inlines toInlines();
 };
 

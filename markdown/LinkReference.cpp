@@ -37,13 +37,13 @@ std::string normalizeLabel(std::string_view label) {
   while (i < label.size()) {
     while (i < label.size() && isLabelSpace(label[i])) ++i;
     if (i == label.size()) break;
-    if (!joined.empty()) joined += ' ';
+    const std::size_t start = i;
     while (i < label.size() && !isLabelSpace(label[i])) {
-      const unsigned char c = static_cast<unsigned char>(label[i]);
-      if (c >= 0x80) ascii = false;
-      joined += static_cast<char>(c);
+      ascii = ascii && static_cast<unsigned char>(label[i]) < 0x80;
       ++i;
     }
+    if (!joined.empty()) joined += ' ';
+    joined.append(label.data() + start, i - start);
   }
   if (ascii) {
     // Lower then upper case of ASCII is plain upper case.
@@ -60,10 +60,14 @@ std::string normalizeLabel(std::string_view label) {
 }
 
 std::string unescapeString(std::string_view s) {
-  if (s.find_first_of("\\&") == std::string_view::npos) return std::string(s);
+  // A plain loop: find_first_of would call memchr once per byte.
+  std::size_t first = 0;
+  while (first < s.size() && s[first] != '\\' && s[first] != '&') ++first;
+  if (first == s.size()) return std::string(s);
   std::string out;
   out.reserve(s.size());
-  std::size_t i = 0;
+  out.append(s.data(), first);
+  std::size_t i = first;
   while (i < s.size()) {
     const char c = s[i];
     if (c == '\\' && i + 1 < s.size() && isASCIIPunctuation(static_cast<unsigned char>(s[i + 1]))) {

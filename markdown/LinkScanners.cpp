@@ -1,6 +1,7 @@
 #include "markdown/LinkScanners.h"
 
 #include <algorithm>
+#include <array>
 
 #include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
@@ -16,7 +17,9 @@ constexpr std::size_t npos = std::string_view::npos;
 unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 std::string finishDestination(std::string_view raw) {
-  return normalizeURI(unescapeString(toValidUTF8(raw)));
+  if (isPlainURI(raw)) return std::string(raw);  // the usual case, in one pass
+  if (!isValidUTF8(raw)) return normalizeURI(unescapeString(toValidUTF8(raw)));
+  return normalizeURI(unescapeString(raw));
 }
 
 // The angle form: "<...>" without line feeds or unescaped "<".
@@ -39,30 +42,66 @@ std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos
   return std::nullopt;
 }
 
+// Byte classes of the bare destination scan; one table lookup per ordinary byte.
+enum : unsigned char { kPlain = 0, kOther, kBackslash, kOpen, kClose, kStop };
+
+constexpr std::array<unsigned char, 256> makeDestinationClasses() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = kOther;
+  constexpr std::string_view plain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$'*+,;=";
+  for (char c : plain) t[static_cast<unsigned char>(c)] = kPlain;  // what the URI keeps as is
+  for (int c = 0; c < 32; ++c) t[static_cast<std::size_t>(c)] = kStop;
+  t[' '] = kStop;
+  t['\\'] = kBackslash;
+  t['('] = kOpen;
+  t[')'] = kClose;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kDestinationClasses = makeDestinationClasses();
+
 // Scans a bare destination from `start`; when `memo` is given, records the stretch.
-// Returns the end of the raw destination, or npos.
-std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* memo) {
+// Returns the end of the raw destination, or npos. `plain` tells whether every byte taken
+// is one that needs neither unescaping nor percent-encoding.
+std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* memo, bool& plain) {
   if (memo) {
     memo->opens.clear();
     memo->pending.clear();
     memo->start = start;
   }
+  plain = true;
   std::size_t i = start;
   long depth = 0;
   DestinationMemo::Stop stop = DestinationMemo::Stop::end;
-  while (i < s.size()) {
+  const std::size_t n = s.size();
+  while (i < n) {
     const unsigned char c = byteAt(s, i);
-    if (c == '\\' && i + 1 < s.size() && isASCIIPunctuation(byteAt(s, i + 1))) {
-      i += 2;
+    const unsigned char k = kDestinationClasses[c];
+    if (k == kPlain) {
+      ++i;
       continue;
     }
-    if (c == '(') {
+    if (k == kOther) {
+      plain = false;
+      ++i;
+      continue;
+    }
+    if (k == kBackslash) {
+      plain = false;
+      if (i + 1 < n && isASCIIPunctuation(byteAt(s, i + 1))) {
+        i += 2;
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    if (k == kOpen) {
       if (memo) {
         memo->pending.push_back(memo->opens.size());
         memo->opens.push_back({i, npos, depth});
       }
       ++depth;
-    } else if (c == ')') {
+    } else if (k == kClose) {
       if (depth == 0) {
         stop = DestinationMemo::Stop::closeParen;
         break;
@@ -72,7 +111,7 @@ std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* mem
         memo->opens[memo->pending.back()].match = i;
         memo->pending.pop_back();
       }
-    } else if (c < 32 || isWhitespaceByte(c)) {
+    } else {
       stop = DestinationMemo::Stop::space;
       break;
     }
@@ -141,21 +180,18 @@ bool skipToLineEnd(std::string_view s, std::size_t& pos) {
 
 std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
   if (pos + 1 >= s.size() || s[pos] != '[') return 0;
+  // The closing bracket must lie within 1001 bytes of the opening one.
+  const std::size_t limit = std::min(s.size(), pos + 1001);
   std::size_t i = pos + 1;
-  while (i < s.size()) {
-    if (i - pos + 1 > 1001) return 0;  // the label would exceed 999 bytes between brackets
+  while (i < limit) {
     const char c = s[i];
-    if (c == '\\' && i + 1 < s.size()) {
-      i += 2;
-      continue;
-    }
-    if (c == '[') return 0;
     if (c == ']') {
       const std::size_t length = i + 1 - pos;
       pos = i + 1;
       return length;
     }
-    ++i;
+    if (c == '[') return 0;
+    i += (c == '\\') ? 2 : 1;
   }
   return 0;
 }
@@ -165,9 +201,11 @@ std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t&
   if (pos >= s.size()) return std::nullopt;
   if (s[pos] == '<') return angleDestination(s, pos);
   std::size_t end = npos;
-  if (!(memo && answerFromMemo(*memo, s, pos, end))) end = scanBare(s, pos, memo);
+  bool plain = false;
+  if (!(memo && answerFromMemo(*memo, s, pos, end))) end = scanBare(s, pos, memo, plain);
   if (end == npos) return std::nullopt;
-  std::string d = finishDestination(s.substr(pos, end - pos));
+  const std::string_view raw = s.substr(pos, end - pos);
+  std::string d = plain ? std::string(raw) : finishDestination(raw);
   pos = end;
   return d;
 }

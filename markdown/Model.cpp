@@ -30,14 +30,38 @@ void releaseIteratively(Node& root) {
   }
 }
 
+// Nesting depth of the destructors running on this thread. Shallow trees (nearly all)
+// are destroyed by plain recursion, which is cheapest; below this depth the rest of a
+// tree is released iteratively so that no nesting can exhaust the stack.
+thread_local int destroyDepth = 0;
+constexpr int kRecursiveDestroyLimit = 256;
+
+template <typename Node>
+void release(Node& node) {
+  if (destroyDepth < kRecursiveDestroyLimit) {
+    ++destroyDepth;
+    Node::clearNested(node);
+    --destroyDepth;
+  } else {
+    releaseIteratively(node);
+  }
+}
+
 }  // namespace
 
+void Inline::clearNested(Inline& i) { i.children.clear(); }
+
+void Block::clearNested(Block& b) {
+  b.children.clear();
+  b.list.items.clear();
+}
+
 Inline::~Inline() {
-  if (!children.empty()) releaseIteratively(*this);
+  if (!children.empty()) release(*this);
 }
 
 Block::~Block() {
-  if (!children.empty() || !list.items.empty()) releaseIteratively(*this);
+  if (!children.empty() || !list.items.empty()) release(*this);
 }
 
 bool operator==(const Inline& a, const Inline& b) {

@@ -87,6 +87,7 @@ struct Inline {
   const Inlines& content() const { return children; }          // link
 
   friend bool operator==(const Inline&, const Inline&);
+  static void clearNested(Inline&);
 
  private:
   static Inline withText(Kind k, std::string s) {
@@ -196,6 +197,7 @@ struct Block {
   }
 
   friend bool operator==(const Block&, const Block&);
+  static void clearNested(Block&);
 };
 
 struct Footnote {

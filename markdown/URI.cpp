@@ -42,6 +42,14 @@ void appendNormalizedURI(std::string& out, std::string_view s) {
   }
 }
 
+bool isPlainURI(std::string_view s) {
+  for (char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (!kAllowed[b] || b == '&') return false;
+  }
+  return true;
+}
+
 std::string normalizeURI(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,65 @@ TEST(BlockStarts, ListsAndTightness) {
   });
 }
 
+// Containers, indentation and interruptions together, on classic examples.
+TEST(BlockStarts, MixedExamples) {
+  runCases({
+      {"tab to content column", "  - foo\n\n\tbar",
+       "document\n  list bullet - loose\n    item\n      paragraph \"foo\\n\"\n      paragraph \"bar\\n\"\n"},
+      {"tabs to nested lists", " - foo\n   - bar\n\t - baz",
+       "document\n  list bullet - tight\n    item\n      paragraph \"foo\\n\"\n      list bullet - tight\n        item\n"
+       "          paragraph \"bar\\n\"\n          list bullet - tight\n            item\n              paragraph \"baz\\n\"\n"},
+      {"tab after ATX marks and in a break", "#\tFoo\n*\t*\t*\t", "document\n  heading 1 \"Foo\"\n  thematicBreak\n"},
+      {"item with code and quote",
+       "1.  A paragraph\n    with two lines.\n\n        indented code\n\n    > A block quote.",
+       "document\n  list ordered 1. loose\n    item\n      paragraph \"A paragraph\\nwith two lines.\\n\"\n"
+       "      code \"indented code\\n\"\n      blockQuote\n        paragraph \"A block quote.\\n\"\n"},
+      {"too little indentation leaves the item", "- one\n\n two",
+       "document\n  list bullet - tight\n    item\n      paragraph \"one\\n\"\n  paragraph \"two\\n\"\n"},
+      {"list in nested quotes", "   > > 1.  one\n>>\n>>     two",
+       "document\n  blockQuote\n    blockQuote\n      list ordered 1. loose\n        item\n          paragraph \"one\\n\"\n"
+       "          paragraph \"two\\n\"\n"},
+      {"quote markers count as indentation", ">>- one\n>>\n  >  > two",
+       "document\n  blockQuote\n    blockQuote\n      list bullet - tight\n        item\n          paragraph \"one\\n\"\n"
+       "      paragraph \"two\\n\"\n"},
+      {"marker needs a space", "-one\n\n2.two", "document\n  paragraph \"-one\\n\"\n  paragraph \"2.two\\n\"\n"},
+      {"wide ordered marker", "10) foo\n    - bar",
+       "document\n  list ordered 10) tight\n    item\n      paragraph \"foo\\n\"\n      list bullet - tight\n        item\n"
+       "          paragraph \"bar\\n\"\n"},
+      {"headings in items", "- # Foo\n- Bar\n  ---\n  baz",
+       "document\n  list bullet - tight\n    item\n      heading 1 \"Foo\"\n    item\n      heading 2 \"Bar\"\n"
+       "      paragraph \"baz\\n\"\n"},
+      {"blank lines inside a fence keep tight", "- a\n- ```\n  b\n\n\n  ```\n- c",
+       "document\n  list bullet - tight\n    item\n      paragraph \"a\\n\"\n    item\n      code fenced info=\"\" \"b\\n\\n\\n\"\n"
+       "    item\n      paragraph \"c\\n\"\n"},
+      {"blank quote line keeps tight", "* a\n  > b\n  >\n* c",
+       "document\n  list bullet * tight\n    item\n      paragraph \"a\\n\"\n      blockQuote\n        paragraph \"b\\n\"\n"
+       "    item\n      paragraph \"c\\n\"\n"},
+      {"blank after a sublist loosens the outer list", "* foo\n  * bar\n\n  baz",
+       "document\n  list bullet * loose\n    item\n      paragraph \"foo\\n\"\n      list bullet * tight\n        item\n"
+       "          paragraph \"bar\\n\"\n      paragraph \"baz\\n\"\n"},
+      {"html around a paragraph", "<table><tr><td>\n<pre>\n**Hello**,\n\n_world_.\n</pre>\n</td></tr></table>",
+       "document\n  html 6 \"<table><tr><td>\\n<pre>\\n**Hello**,\"\n  paragraph \"_world_.\\n</pre>\\n\"\n"
+       "  html 6 \"</td></tr></table>\"\n"},
+      {"kind 7 between blank lines", "<del>\n\n*foo*\n\n</del>",
+       "document\n  html 7 \"<del>\"\n  paragraph \"*foo*\\n\"\n  html 7 \"</del>\"\n"},
+      {"multi-line kind 6 start", "<div id=\"foo\"\n  class=\"bar\">\n</div>",
+       "document\n  html 6 \"<div id=\\\"foo\\\"\\n  class=\\\"bar\\\">\\n</div>\"\n"},
+      {"html in a quote", "> <div>\n> foo\n\nbar", "document\n  blockQuote\n    html 6 \"<div>\\nfoo\"\n  paragraph \"bar\\n\"\n"},
+      {"comment ends on its line", "<!-- foo -->*bar*\n*baz*", "document\n  html 2 \"<!-- foo -->*bar*\"\n  paragraph \"*baz*\\n\"\n"},
+      {"headings around indented code", "# Heading\n    foo\nHeading\n------\n    foo\n----",
+       "document\n  heading 1 \"Heading\"\n  code \"foo\\n\"\n  heading 2 \"Heading\"\n  code \"foo\\n\"\n  thematicBreak\n"},
+      {"closing fence indented four is content", "```\naaa\n    ```", "document\n  code fenced info=\"\" \"aaa\\n    ```\\n\"\n"},
+      {"fence in a quote ends with it", "> ```\n> aaa\n\nbbb",
+       "document\n  blockQuote\n    code fenced info=\"\" \"aaa\\n\"\n  paragraph \"bbb\\n\"\n"},
+      {"lazy underline stays text", "> foo\nbar\n===", "document\n  blockQuote\n    paragraph \"foo\\nbar\\n===\\n\"\n"},
+      {"indented underline is text", "Foo\n    ---", "document\n  paragraph \"Foo\\n---\\n\"\n"},
+      {"table takes a plain line as a row", "| abc | def |\n| --- | --- |\n| bar | baz |\nbar\n\nbar",
+       "document\n  table none none | \"abc\" | \"def\" |\n    row | \"bar\" | \"baz\" |\n    row | \"bar\" | \"\" |\n"
+       "  paragraph \"bar\\n\"\n"},
+  });
+}
+
 TEST(BlockFinalize, DefinitionsAndFootnotes) {
   runCases({
       {"definition paragraph disappears", "[foo]: /url \"title\"\n\n[foo]", "document\n  paragraph \"[foo]\\n\"\n"},
@@ -340,6 +400,54 @@ TEST(Tables, SplitTableRow) {
       {"  \t| x |\t ", 0, false, {"x"}},
   };
   for (const Split& c : cases) EXPECT_EQ(splitTableRow(c.row, c.columns, c.normalise), c.cells) << c.row;
+}
+
+// Generated documents made of block syntax: every node is closed, parents and children
+// agree, kinds nest as allowed, and table rows have one cell per column.
+TEST(BlockParserCore, GeneratedDocumentsKeepTheTreeConsistent) {
+  const std::vector<std::string> pieces = {
+      "> ", ">", "- ", "* ", "+ ", "1. ", "2) ", "   ", "    ", "\t", "\n", "\n\n", "\r\n", "\r", "# ", "###### ",
+      "```", "~~~", "<div>", "<!--", "-->", "<script>", "</script>", "<b>", "<?", "?>", "<!X", "<![CDATA[", "]]>",
+      "===", "---", "***", "| a | b |", "|-|:-:|", "| - |", "\\|", "[^n]: ", "[^m]:", "[x]: /u", "[x]",
+      "text", "foo bar", std::string(1, '\0'), "\xEF\xBB\xBF", "\xFF", "=", "-", "|", ":", "`", "~", "<", "#", "[", "]"};
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % pieces.size()];
+    BlockParser parser;
+    const BlockNode* doc = parser.parse(text);
+    std::vector<const BlockNode*> stack{doc};
+    for (const auto& [label, note] : parser.footnotes) {
+      EXPECT_EQ(note->parent, nullptr);
+      EXPECT_EQ(note->label, label);
+      stack.push_back(note);
+    }
+    while (!stack.empty()) {
+      const BlockNode* node = stack.back();
+      stack.pop_back();
+      ASSERT_FALSE(node->open) << escaped(text);
+      for (const BlockNode* child : node->children) {
+        ASSERT_EQ(child->parent, node) << escaped(text);
+        const bool allowed = node->kind == Kind::list ? child->kind == Kind::item
+                             : node->kind == Kind::document || node->kind == Kind::blockQuote ||
+                                       node->kind == Kind::item || node->kind == Kind::footnote
+                                 ? child->kind != Kind::item && child->kind != Kind::footnote
+                                 : false;
+        ASSERT_TRUE(allowed) << escaped(text);
+        stack.push_back(child);
+      }
+      if (node->kind == Kind::table) {
+        ASSERT_EQ(node->headerCells.size(), node->alignments.size());
+        for (const auto& row : node->rows) {
+          ASSERT_EQ(row.size(), node->alignments.size());
+        }
+      }
+      if (node->kind == Kind::list) {
+        ASSERT_FALSE(node->children.empty()) << escaped(text);
+      }
+    }
+  }
 }
 
 // Deep and long inputs: these must finish (quadratic work would not) and not overflow

@@ -69,8 +69,11 @@ TEST(HTMLPatterns, BlockStartsAgreeWithICU) {
   std::mt19937 rng(12345);
   for (int i = 0; i < 60000; ++i) {
     const std::string s = generate(rng);
+    // Also past 64 bytes, where the matchers stop looking at the text after a tag name.
+    const std::string longer = s + std::string(rng() % 70, rng() % 2 ? ' ' : 'y') + generate(rng);
     for (int k = 1; k <= 7; ++k) {
       ASSERT_EQ(matchesHTMLBlockStart(k, s), starts[k - 1]->find(s) >= 0) << "kind " << k << ": " << s;
+      ASSERT_EQ(matchesHTMLBlockStart(k, longer), starts[k - 1]->find(longer) >= 0) << "kind " << k << ": " << longer;
     }
   }
 }

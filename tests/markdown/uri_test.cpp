@@ -25,5 +25,10 @@ TEST(NormalizeURI, Cases) {
   for (const auto& [in, out] : cases) EXPECT_EQ(normalizeURI(in), out) << in;
 }
 
+TEST(NormalizeURI, PlainURIsNeedNoWork) {
+  for (const char* plain : {"", "/uri", "https://a.b/c?d=e#f"}) EXPECT_TRUE(isPlainURI(plain)) << plain;
+  for (const char* other : {"a b", "%20", "a&b", "a\\b", "\xC3\xA4"}) EXPECT_FALSE(isPlainURI(other)) << other;
+}
+
 }  // namespace
 }  // namespace wren::md

@@ -1,0 +1,200 @@
+// The renderer on hand-built documents: exact output for each block and inline case.
+
+#include <gtest/gtest.h>
+
+#include "markdown/HTMLRenderer.h"
+
+namespace wren::md {
+namespace {
+
+Inlines text(const char* s) { return {Inline::makeText(s)}; }
+
+std::string render(Blocks blocks, std::vector<Footnote> footnotes = {}) {
+  Markdown doc;
+  doc.blocks = std::move(blocks);
+  doc.footnotes = std::move(footnotes);
+  return HTMLRenderer().render(doc);
+}
+
+MarkdownListItem item(Blocks blocks, std::optional<bool> checked = std::nullopt) {
+  return {checked, std::move(blocks)};
+}
+
+Block list(bool ordered, long start, bool tight, std::vector<MarkdownListItem> items) {
+  MarkdownList l;
+  l.ordered = ordered;
+  l.start = start;
+  l.tight = tight;
+  l.items = std::move(items);
+  return Block::makeList(std::move(l));
+}
+
+TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
+  EXPECT_EQ(HTMLRenderer::escape("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e ' f");
+  EXPECT_EQ(HTMLRenderer::escape("plain"), "plain");
+  EXPECT_EQ(HTMLRenderer::escape("<\xCC\x81"), "&lt;\xCC\x81");  // a combining mark after it
+}
+
+TEST(HTMLRenderer, SafeURLBlocksScriptSchemesHoweverWritten) {
+  struct Case {
+    std::string address;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"javascript:alert(1)", "#"},
+      {"JavaScript:alert(1)", "#"},
+      {"java\nscript:alert(1)", "#"},
+      {" \tjavascript:x", "#"},
+      {"java\xC2\xA0script:x", "#"},  // a no-break space is white space too
+      {"VBScript:msgbox", "#"},
+      {"data:text/html;base64,xyz", "#"},
+      {"DATA:TEXT/HTML,x", "#"},
+      {"data:image/png;base64,xyz", "data:image/png;base64,xyz"},
+      {"https://example.com/javascript:", "https://example.com/javascript:"},
+      {"Mixed/Case Path", "Mixed/Case Path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HTMLRenderer::safeURL(c.address), c.expected) << c.address;
+}
+
+TEST(HTMLRenderer, Blocks) {
+  struct Case {
+    const char* name;
+    Blocks blocks;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty quote", {Block::makeBlockQuote({})}, "<blockquote>\n</blockquote>\n"});
+  cases.push_back({"code with quoted language", {Block::makeCode("a\"b", "x < y\n")},
+                   "<pre><code class=\"language-a&quot;b\">x &lt; y\n</code></pre>\n"});
+  cases.push_back({"empty code", {Block::makeCode("", "")}, "<pre><code></code></pre>\n"});
+  cases.push_back({"html without final line feed", {Block::makeHTML("<div>"), Block::makeThematicBreak()},
+                   "<div>\n<hr />\n"});
+  cases.push_back({"ordered from zero", {list(true, 0, true, {item({Block::makeParagraph(text("a"))})})},
+                   "<ol start=\"0\">\n<li>a</li>\n</ol>\n"});
+  cases.push_back({"loose item", {list(false, 1, false, {item({Block::makeParagraph(text("foo"))})})},
+                   "<ul>\n<li>\n<p>foo</p>\n</li>\n</ul>\n"});
+  cases.push_back({"tight item with nested block",
+                   {list(false, 1, true,
+                         {item({Block::makeParagraph(text("a")), Block::makeBlockQuote({Block::makeParagraph(text("b"))})})})},
+                   "<ul>\n<li>a\n<blockquote>\n<p>b</p>\n</blockquote>\n</li>\n</ul>\n"});
+  cases.push_back({"task item with empty content", {list(false, 1, true, {item({}, true)})},
+                   "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\"><input type=\"checkbox\" "
+                   "checked=\"\" disabled=\"\" /> </li>\n</ul>\n"});
+  cases.push_back({"task item starting with code",
+                   {list(false, 1, true, {item({Block::makeCode("", "x\n")}, false)})},
+                   "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\"><input type=\"checkbox\" "
+                   "disabled=\"\" /> \n<pre><code>x\n</code></pre>\n</li>\n</ul>\n"});
+  cases.push_back({"loose task item",
+                   {list(false, 1, false, {item({Block::makeParagraph(text("t"))}, false)})},
+                   "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\">\n<p><input type=\"checkbox\" "
+                   "disabled=\"\" /> t</p>\n</li>\n</ul>\n"});
+  MarkdownTable noBody;
+  noBody.alignments = {TableAlignment::left};
+  noBody.header = {text("h"), text("extra")};
+  cases.push_back({"table without body, cell beyond alignments", {Block::makeTable(noBody)},
+                   "<div class=\"table-wrap\"><table>\n<thead>\n<tr>\n<th style=\"text-align: left\">h</th>\n"
+                   "<th>extra</th>\n</tr>\n</thead>\n</table></div>\n"});
+  for (const auto& c : cases) EXPECT_EQ(render(c.blocks), c.expected) << c.name;
+}
+
+TEST(HTMLRenderer, Inlines) {
+  struct Case {
+    const char* name;
+    Inlines inlines;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"image inside link",
+                   {Inline::makeLink("https://x.org", "", {Inline::makeImage("b.svg", "", text("badge"))})},
+                   "<p><a href=\"https://x.org\"><img src=\"b.svg\" alt=\"badge\" /></a></p>\n"});
+  cases.push_back({"image alt flattened, title escaped",
+                   {Inline::makeImage("a.png", "t\"", {Inline::makeText("foo "),
+                                                       Inline::makeContainer(Inline::Kind::emphasis, text("bar"))})},
+                   "<p><img src=\"a.png\" alt=\"foo bar\" title=\"t&quot;\" /></p>\n"});
+  cases.push_back({"script link", {Inline::makeLink("JAVA\nSCRIPT:x", "", text("x"))}, "<p><a href=\"#\">x</a></p>\n"});
+  cases.push_back({"breaks and raw html",
+                   {Inline::makeText("a"), Inline::makeBreak(false), Inline::makeHTML("<b>"), Inline::makeBreak(true),
+                    Inline::makeCode("<&>")},
+                   "<p>a\n<b><br />\n<code>&lt;&amp;&gt;</code></p>\n"});
+  cases.push_back({"strikethrough and strong",
+                   {Inline::makeContainer(Inline::Kind::strikethrough,
+                                          {Inline::makeContainer(Inline::Kind::strong, text("x"))})},
+                   "<p><del><strong>x</strong></del></p>\n"});
+  for (const auto& c : cases) EXPECT_EQ(render({Block::makeParagraph(c.inlines)}), c.expected) << c.name;
+}
+
+TEST(HTMLRenderer, ImageSourceMappingAppliesAfterSafeURL) {
+  Markdown doc;
+  doc.blocks = {Block::makeParagraph({Inline::makeImage("pic.png", "", {}), Inline::makeImage("javascript:x", "", {})})};
+  HTMLRenderer renderer([](const std::string& s) { return "mapped:" + s; });
+  EXPECT_EQ(renderer.render(doc), "<p><img src=\"mapped:pic.png\" alt=\"\" /><img src=\"mapped:#\" alt=\"\" /></p>\n");
+}
+
+TEST(HTMLRenderer, FootnoteReferencesAndSection) {
+  const Inlines refs = {Inline::makeFootnoteReference(1), Inline::makeFootnoteReference(1),
+                        Inline::makeFootnoteReference(2)};
+  std::vector<Footnote> notes = {{1, {Block::makeParagraph(text("One."))}}, {2, {Block::makeCode("", "c\n")}}, {3, {}}};
+  const std::string html = render({Block::makeParagraph(refs)}, notes);
+  EXPECT_EQ(html,
+            "<p><sup class=\"footnote-ref\"><a href=\"#fn-1\" id=\"fnref-1\">1</a></sup>"
+            "<sup class=\"footnote-ref\"><a href=\"#fn-1\" id=\"fnref-1-2\">1</a></sup>"
+            "<sup class=\"footnote-ref\"><a href=\"#fn-2\" id=\"fnref-2\">2</a></sup></p>\n"
+            "<section class=\"footnotes\">\n<ol>\n"
+            "<li id=\"fn-1\">\n<p>One. <a href=\"#fnref-1\" class=\"footnote-backref\" aria-label=\"Back to text\">"
+            "\xE2\x86\xA9</a></p>\n</li>\n"
+            "<li id=\"fn-2\">\n<pre><code>c\n</code></pre>\n<p><a href=\"#fnref-2\" class=\"footnote-backref\" "
+            "aria-label=\"Back to text\">\xE2\x86\xA9</a></p>\n</li>\n"
+            "<li id=\"fn-3\">\n<p><a href=\"#fnref-3\" class=\"footnote-backref\" aria-label=\"Back to text\">"
+            "\xE2\x86\xA9</a></p>\n</li>\n"
+            "</ol>\n</section>\n");
+}
+
+TEST(HTMLRenderer, EachRenderStartsFresh) {
+  Markdown doc;
+  doc.blocks = {Block::makeHeading(1, text("Same")), Block::makeParagraph({Inline::makeFootnoteReference(1)})};
+  HTMLRenderer renderer;
+  const std::string first = renderer.render(doc);
+  EXPECT_EQ(renderer.render(doc), first);
+  EXPECT_NE(first.find("<h1 id=\"same\">Same</h1>"), std::string::npos);
+  EXPECT_NE(first.find("id=\"fnref-1\""), std::string::npos);
+}
+
+TEST(HTMLRenderer, DeepNestingNeitherRecursesNorCrashes) {
+  constexpr int depth = 100000;
+  // Built with moves only: an initializer list would copy the whole subtree each time.
+  Block quote = Block::makeParagraph(text("deep"));
+  for (int i = 0; i < depth; ++i) {
+    Blocks children;
+    children.push_back(std::move(quote));
+    quote = Block::makeBlockQuote(std::move(children));
+  }
+  Inline emphasis = Inline::makeText("x");
+  for (int i = 0; i < depth; ++i) {
+    Inlines children;
+    children.push_back(std::move(emphasis));
+    emphasis = Inline::makeContainer(Inline::Kind::emphasis, std::move(children));
+  }
+  Markdown doc;
+  doc.blocks.push_back(std::move(quote));
+  Inlines heading;
+  heading.push_back(std::move(emphasis));
+  doc.blocks.push_back(Block::makeHeading(2, std::move(heading)));
+  const std::string html = HTMLRenderer().render(doc);
+  EXPECT_NE(html.find("<p>deep</p>"), std::string::npos);
+  EXPECT_NE(html.find("<h2 id=\"x\">"), std::string::npos);
+}
+
+TEST(HTMLRendererPage, WrapsFragmentAndEscapesOnlyTitle) {
+  const std::string page = HTMLRenderer::page("<p>a & b</p>\n", "R&D <notes>", "p { color: red; }");
+  EXPECT_EQ(page,
+            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<meta name=\"color-scheme\" content=\"light dark\">\n<title>R&amp;D &lt;notes&gt;</title>\n<style>\n"
+            "p { color: red; }\n</style>\n</head>\n<body>\n<article class=\"markdown-body\">\n<p>a & b</p>\n\n"
+            "</article>\n</body>\n</html>");
+  EXPECT_NE(HTMLRenderer::page("", "t", "").find("<article class=\"markdown-body\">\n\n</article>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wren::md
