@@ -74,6 +74,26 @@ void BM_UnclosedBracketsAndTags(benchmark::State& state) {
 
 void BM_Prose(benchmark::State& state) { runHighlight(state, prose(), state.range(0) != 0); }
 
+// For comparison: the regular-expression engine on unclosed comment openers of growing
+// size (argument: UTF-16 units). Its time grows with the square of the length.
+void BM_RegexEngineOnUnclosedComments(benchmark::State& state) {
+  std::u16string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += u"<!--a <!-- b\n";
+  for (auto _ : state) {
+    auto result = wren::SourceHighlighter::highlight(text, {}, wren::MatchEngine::regex);
+    benchmark::DoNotOptimize(result.runs.data());
+  }
+}
+
+void BM_ScannersOnUnclosedComments(benchmark::State& state) {
+  std::u16string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += u"<!--a <!-- b\n";
+  for (auto _ : state) {
+    auto result = wren::SourceHighlighter::highlight(text, {});
+    benchmark::DoNotOptimize(result.runs.data());
+  }
+}
+
 }  // namespace
 
 // Argument 0: runs only; 1: runs and their flattening, as the window needs them.
@@ -83,3 +103,5 @@ BENCHMARK(BM_FenceRunWithoutLineFeed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 BENCHMARK(BM_UnclosedEmphasis)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnclosedBracketsAndTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegexEngineOnUnclosedComments)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannersOnUnclosedComments)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);

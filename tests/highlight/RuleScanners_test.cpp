@@ -142,13 +142,13 @@ TEST_P(GeneratedTexts, ScannersMatchTheRegularExpressions) {
 INSTANTIATE_TEST_SUITE_P(
     Alphabets, GeneratedTexts,
     testing::Values(
-        GeneratedCase{"everything", pieces, 24, 6000},
+        GeneratedCase{"everything", pieces, 24, 20000},
         // Small alphabets make the rare structures (closers, fences, CRLF) frequent.
-        GeneratedCase{"emphasis", {u"*", u"_", u"a", u" ", u"\n", u"\u00E9", u"\u00A0", u"\xD83D"}, 16, 4000},
-        GeneratedCase{"lines", {u"#", u"=", u"-", u">", u"1.", u" ", u"\t", u"\n", u"\r", u"x"}, 16, 4000},
-        GeneratedCase{"fences", {u"`", u"``", u"```", u"~", u"~~~", u" ", u"\t", u"\n", u"\r", u"\u2028", u"x"}, 20, 4000},
-        GeneratedCase{"links", {u"[", u"]", u"(", u")", u"!", u"<", u">", u"https://", u"http://", u":", u" ", u"\n", u"a"}, 16, 4000},
-        GeneratedCase{"html", {u"<", u">", u"/", u"!", u"-", u"--", u"-->", u"<!--", u"a", u" ", u"\n"}, 16, 4000}),
+        GeneratedCase{"emphasis", {u"*", u"_", u"a", u" ", u"\n", u"\u00E9", u"\u00A0", u"\xD83D"}, 16, 10000},
+        GeneratedCase{"lines", {u"#", u"=", u"-", u">", u"1.", u" ", u"\t", u"\n", u"\r", u"x"}, 16, 10000},
+        GeneratedCase{"fences", {u"`", u"``", u"```", u"~", u"~~~", u" ", u"\t", u"\n", u"\r", u"\u2028", u"x"}, 20, 10000},
+        GeneratedCase{"links", {u"[", u"]", u"(", u")", u"!", u"<", u">", u"https://", u"http://", u":", u" ", u"\n", u"a"}, 16, 10000},
+        GeneratedCase{"html", {u"<", u">", u"/", u"!", u"-", u"--", u"-->", u"<!--", u"a", u" ", u"\n"}, 16, 10000}),
     [](const testing::TestParamInfo<GeneratedCase>& info) { return std::string(info.param.name); });
 
 // Long lines of openers without closers: the shape that makes backtracking scans slow. The
@@ -157,10 +157,13 @@ TEST(RuleScanners, MatchTheRegularExpressionsOnRepeatedOpeners) {
   const std::vector<std::u16string> units = {
       u"<!--a ", u"```\n````\n", u"**a *b ", u"[a ", u"[a](b ", u"<http://a<", u"<a<b ", u"~~a ",
       u"`a ", u"```", u"__a _b ", u"[a][b ", u"[[[", u"***", u"-->",
+      // The units of the benchmark texts.
+      u"<!--a <!-- b\n", u"```\n~~~~\n````x\n", u"`", u"**a *b __c _d ",
+      u"[a ![b](c [d][e <f <http://g~~h `",
   };
   for (const std::u16string& unit : units) {
     std::u16string text;
-    while (text.size() < 3000) text += unit;
+    while (text.size() < 2000) text += unit;
     if (!agreesOnEveryRule(text)) return;
     text += u"\n";
     if (!agreesOnEveryRule(text + u"**x** -->]) > ```")) return;
