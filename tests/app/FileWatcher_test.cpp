@@ -133,6 +133,7 @@ TEST_F(FileWatcherTest, DestructionDropsPendingWorkAndTheDescriptor) {
   for (const Case& c : cases) {
     ScratchFolder::write(path, "first\n");
     callbacks = 0;
+    runFor(10);  // the main context opens its own wake-up descriptor on first use
     std::size_t before = openDescriptors();
     auto watcher = watch();
     c.change(path);
