@@ -4,6 +4,8 @@
 #include <gdk/x11/gdkx.h>
 #endif
 
+#include <string_view>
+
 #include "app/Navigation.h"
 #include "app/WindowGeometry.h"
 #include "markdown/HTMLRenderer.h"
@@ -118,7 +120,10 @@ void ReaderWindow::installActions() {
       {"close", [](ReaderWindow& w) { gtk_window_close(w.window_); }},
   };
   for (const Entry& entry : kEntries) {
-    GSimpleAction* action = g_simple_action_new(entry.name, nullptr);
+    // "Show Toolbar" carries its state, so the menu shows a check mark while it is shown.
+    GSimpleAction* action = std::string_view(entry.name) == "toggle-toolbar"
+                                ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(TRUE))
+                                : g_simple_action_new(entry.name, nullptr);
     g_object_set_data(G_OBJECT(action), "wren-run", reinterpret_cast<gpointer>(entry.run));
     // The window's action map owns the action, so the window outlives it.
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant*, gpointer data) {
@@ -198,7 +203,10 @@ void ReaderWindow::selectAll() {
 }
 
 void ReaderWindow::toggleToolbar() {
-  gtk_widget_set_visible(toolbar_.bar, !gtk_widget_get_visible(toolbar_.bar));
+  bool shown = !gtk_widget_get_visible(toolbar_.bar);
+  gtk_widget_set_visible(toolbar_.bar, shown);
+  GAction* action = g_action_map_lookup_action(G_ACTION_MAP(window_), "toggle-toolbar");
+  g_simple_action_set_state(G_SIMPLE_ACTION(action), g_variant_new_boolean(shown));
 }
 
 void ReaderWindow::openLink(const std::string& url) {
