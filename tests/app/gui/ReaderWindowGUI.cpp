@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../TestSupport.h"
 #include "app/Application.h"
@@ -230,6 +231,54 @@ TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
   EXPECT_TRUE(app.controller().documents().empty());
   EXPECT_EQ(Settings(app.settings().path()).windowSize(), (WindowSize{700, 500}));
   g_unlink(app.settings().path().c_str());  // later windows start at their usual size
+}
+
+TEST_F(ReaderWindowGUI, MenuBarTitlesShortcutsAndLaterCommands) {
+  GMenuModel* bar = gtk_application_get_menubar(app.gtk());
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> titles;
+  for (int i = 0; i < g_menu_model_get_n_items(bar); ++i) {
+    char* title = nullptr;
+    g_menu_model_get_item_attribute(bar, i, G_MENU_ATTRIBUTE_LABEL, "s", &title);
+    titles.emplace_back(title != nullptr ? title : "");
+    g_free(title);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Wrenfold Markdown", "File", "Edit", "View", "Window", "Help"}));
+
+  struct Shortcut {
+    const char* action;
+    const char* key;
+  };
+  for (const Shortcut& s : {Shortcut{"win.use-selection-for-find", "<Control>e"},
+                            Shortcut{"win.export-pdf", "<Shift><Control>e"},
+                            Shortcut{"app.minimize", "<Control>m"},
+                            Shortcut{"win.toggle-markdown", "<Shift><Control>m"},
+                            Shortcut{"win.toggle-toolbar", "<Control><Alt>t"},
+                            Shortcut{"app.quit", "<Control>q"}}) {
+    char** keys = gtk_application_get_accels_for_action(app.gtk(), s.action);
+    ASSERT_NE(keys[0], nullptr) << s.action;
+    guint expectedKey = 0;
+    GdkModifierType expectedMods{};
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(s.key, &expectedKey, &expectedMods);
+    gtk_accelerator_parse(keys[0], &key, &mods);
+    EXPECT_EQ(key, expectedKey) << s.action;
+    EXPECT_EQ(mods, expectedMods) << s.action;
+    g_strfreev(keys);
+  }
+
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  GActionGroup* actions = G_ACTION_GROUP(window->window());
+  for (const char* later : {"print", "page-setup", "export-pdf", "export-word", "export-rtf", "find",
+                            "zoom-in", "zoom-out", "actual-size", "customize-toolbar"}) {
+    EXPECT_TRUE(g_action_group_has_action(actions, later)) << later;
+    EXPECT_FALSE(g_action_group_get_action_enabled(actions, later)) << later;
+  }
+  for (const char* now : {"toggle-markdown", "copy", "select-all", "toggle-toolbar", "close"}) {
+    EXPECT_TRUE(g_action_group_get_action_enabled(actions, now)) << now;
+  }
 }
 
 TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
