@@ -8,16 +8,6 @@
 
 namespace wren::md {
 
-namespace {
-
-std::string_view trimWhitespace(std::string_view s) {
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 bool BlockParser::stripReferenceDefinitions(std::string& content) {
   std::size_t consumed = 0;
   while (consumed < content.size() && content[consumed] == '[') {
@@ -35,7 +25,7 @@ void BlockParser::finalizeParagraph(BlockNode* node) {
   const bool stripped = stripReferenceDefinitions(node->content);
   // Empty content can only be left by definitions taken off earlier (a setext underline
   // under definitions only); such a paragraph has nothing to show either.
-  if (node->content.empty() || (stripped && trimWhitespace(node->content).empty())) unlink(node);
+  if (node->content.empty() || (stripped && trimWhitespaceBytes(node->content).empty())) unlink(node);
 }
 
 void BlockParser::finalizeCode(BlockNode* node) {
@@ -45,7 +35,7 @@ void BlockParser::finalizeCode(BlockNode* node) {
     const std::string_view infoLine =
         newline == std::string::npos ? std::string_view(content) : std::string_view(content).substr(0, newline);
     // Backslash escapes and character references of the info string.
-    node->info = unescapeString(toValidUTF8(trimWhitespace(infoLine)));
+    node->info = unescapeString(toValidUTF8(trimWhitespaceBytes(infoLine)));
     content.erase(0, newline == std::string::npos ? content.size() : newline + 1);
     return;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "markdown/BlockNode.h"
+#include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
 
 namespace wren::md {
@@ -110,6 +111,13 @@ class BlockParser {
     std::size_t end = 0;
   } breakScan_;  // an item or footnote skipped this blank line's rest
 };
+
+// `s` without whitespace bytes (0x09-0x0D, 0x20) at either end.
+inline std::string_view trimWhitespaceBytes(std::string_view s) {
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
 
 // True when `rest` (a line from its first non-space byte) is a thematic break.
 bool isThematicBreak(std::string_view rest);

@@ -20,12 +20,6 @@ std::size_t runLength(std::string_view s, std::size_t from, char c) {
   return i - from;
 }
 
-std::string_view trimWhitespace(std::string_view s) {
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 // `-`, `*` or `_` at least three times, with only spaces and tabs between.
@@ -90,13 +84,13 @@ int BlockParser::startATXHeading(BlockNode*) {
   BlockNode* heading = addChild(Kind::heading);
   heading->level = static_cast<int>(marks);
 
-  std::string_view text = trimWhitespace(line_.substr(static_cast<std::size_t>(offset_)));
+  std::string_view text = trimWhitespaceBytes(line_.substr(static_cast<std::size_t>(offset_)));
   std::size_t closing = 0;
   while (closing < text.size() && text[text.size() - 1 - closing] == '#') ++closing;
   if (closing == text.size()) {
     text = {};
   } else if (closing > 0 && isSpaceOrTab(static_cast<unsigned char>(text[text.size() - 1 - closing]))) {
-    text = trimWhitespace(text.substr(0, text.size() - closing));
+    text = trimWhitespaceBytes(text.substr(0, text.size() - closing));
   }
   heading->content.assign(text);
   offset_ = static_cast<std::ptrdiff_t>(line_.size());
@@ -154,7 +148,7 @@ int BlockParser::startSetextOrTable(BlockNode* container) {
       if (container->content.empty()) return 0;
       BlockNode* heading = newNode(Kind::heading, container->startLine);
       heading->level = marker == '=' ? 1 : 2;
-      heading->content.assign(trimWhitespace(container->content));
+      heading->content.assign(trimWhitespaceBytes(container->content));
       container->open = false;
       replace(container, heading);
       tip_ = heading;

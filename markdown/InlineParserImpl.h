@@ -84,7 +84,6 @@ struct InlineParser::Impl {
   BacktickRuns backticks;
   InlineHTMLMemo htmlMemo;
   DestinationMemo destinationMemo;
-  TitleMemos titleMemos;
 
   Inlines parse(std::string_view bytes);
   void reset(std::string_view bytes);

@@ -210,47 +210,21 @@ std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t&
   return d;
 }
 
-std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos, TitleMemos* memos) {
+std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos) {
   if (pos >= s.size()) return std::nullopt;
   const char open = s[pos];
-  char close;
-  TitleMemo* memo = nullptr;
-  switch (open) {
-    case '"':
-      close = '"';
-      if (memos) memo = &memos->doubleQuote;
-      break;
-    case '\'':
-      close = '\'';
-      if (memos) memo = &memos->singleQuote;
-      break;
-    case '(':
-      close = ')';
-      if (memos) memo = &memos->paren;
-      break;
-    default:
-      return std::nullopt;
-  }
+  if (open != '"' && open != '\'' && open != '(') return std::nullopt;
+  const char close = open == '(' ? ')' : open;
   const std::size_t from = pos + 1;
-  std::size_t i;
-  if (memo && memo->from != npos && from >= memo->from && from <= memo->stop) {
-    i = memo->stop;  // nothing that ends a title lies between here and there
-  } else {
-    i = from;
-    while (i < s.size()) {
-      const char c = s[i];
-      if (c == '\\' && i + 1 < s.size()) {
-        i += 2;
-        continue;
-      }
-      if (c == close || (open == '(' && c == '(')) break;
-      ++i;
+  std::size_t i = from;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\\' && i + 1 < s.size()) {
+      i += 2;
+      continue;
     }
-    if (i > s.size()) i = s.size();
-    if (memo) {
-      memo->from = from;
-      memo->stop = i;
-    }
+    if (c == close || (open == '(' && c == '(')) break;
+    ++i;
   }
   if (i >= s.size() || s[i] != close) return std::nullopt;
   std::string title = unescapeString(toValidUTF8(s.substr(from, i - from)));

@@ -79,7 +79,7 @@ void InlineParser::Impl::closeBracket() {
       skipSpacesAndNewline(subject, p);
       std::optional<std::string> t;
       if (p > 0 && isWhitespaceByte(static_cast<unsigned char>(subject[p - 1])))
-        t = parseLinkTitle(subject, p, &titleMemos);
+        t = parseLinkTitle(subject, p);
       skipSpacesAndNewline(subject, p);
       if (p < n && subject[p] == ')') {
         matched = true;

@@ -9,12 +9,6 @@ namespace wren::md {
 
 namespace {
 
-std::string_view trimWhitespace(std::string_view s) {
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && isWhitespaceByte(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // A delimiter cell: colons, one or more dashes, colons.
 bool parseAlignment(std::string_view cell, TableAlignment& alignment) {
   std::size_t i = 0;
@@ -50,7 +44,7 @@ bool isDelimiterRowText(std::string_view row) {
 }  // namespace
 
 std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns, bool normalise) {
-  std::string_view s = trimWhitespace(row);
+  std::string_view s = trimWhitespaceBytes(row);
   if (!s.empty() && s.front() == '|') s.remove_prefix(1);
   if (!s.empty() && s.back() == '|' && (s.size() == 1 || s[s.size() - 2] != '\\')) s.remove_suffix(1);
 
@@ -60,7 +54,7 @@ std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '|') {
-      if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespace(cell));
+      if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
       cell.clear();
     } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
       cell.push_back('|');
@@ -69,7 +63,7 @@ std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns
       cell.push_back(c);
     }
   }
-  if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespace(cell));
+  if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
   if (normalise) cells.resize(columns);
   return cells;
 }
