@@ -8,7 +8,9 @@
 #include <optional>
 #include <sstream>
 
+#include "app/DocxCommand.h"
 #include "app/TextDecoding.h"
+#include "export/WordExport.h"
 #include "markdown/HTMLRenderer.h"
 #include "markdown/Model.h"
 #include "markdown/PreviewStyle.h"
@@ -21,12 +23,15 @@ namespace {
 constexpr const char* kUsage =
     "Usage: wrenfold-markdown [FILE.md...]\n"
     "       wrenfold-markdown --to html|page [FILE|-]\n"
+    "       wrenfold-markdown --to docx [FILE|-] -o OUT.docx\n"
     "       wrenfold-markdown --self-test\n"
     "\n"
     "Without options, opens the files (or the welcome document) in the reader.\n"
     "\n"
     "  --to html [FILE|-]   write the HTML fragment of FILE (or standard input) to standard output\n"
     "  --to page [FILE|-]   write a complete HTML page with the preview style sheet\n"
+    "  --to docx [FILE|-] -o OUT.docx\n"
+    "                       write a Word document, as the window's Word export does\n"
     "  --self-test          run the Markdown engine's conformance check\n"
     "  --help               show this help\n"
     "  --version            show the version\n";
@@ -66,6 +71,7 @@ std::string displayName(const std::string& path) {
 int convert(const std::vector<std::string>& args) {
   std::string format;
   std::string input = "-";
+  std::string output;
   bool haveInput = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--to") {
@@ -74,6 +80,12 @@ int convert(const std::vector<std::string>& args) {
         return 2;
       }
       format = args[++i];
+    } else if (args[i] == "-o" || args[i] == "--output") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "wrenfold-markdown: " << args[i] << " needs a file name\n";
+        return 2;
+      }
+      output = args[++i];
     } else if (!haveInput && (args[i] == "-" || !args[i].starts_with("-"))) {
       input = args[i];
       haveInput = true;
@@ -81,6 +93,13 @@ int convert(const std::vector<std::string>& args) {
       std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << kUsage;
       return 2;
     }
+  }
+  if (format == "docx") {
+    if (output.empty()) {
+      std::cerr << "wrenfold-markdown: --to docx needs -o OUT.docx\n";
+      return 2;
+    }
+    return runDocxCommand(input, output, std::cerr);
   }
   if (format != "html" && format != "page") {
     std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html or page)\n";
@@ -121,7 +140,7 @@ bool isHeadlessRequest(const std::vector<std::string>& args) {
 }
 
 int runCommandLine(const std::vector<std::string>& args) {
-  if (wantsSelfTest(args)) return md::SelfTest::run(std::cout);
+  if (wantsSelfTest(args)) return md::SelfTest::run(std::cout, [] { return WordExport::selfCheck(std::cout); });
   if (has(args, "--help") || has(args, "-h")) {
     std::cout << kUsage;
     return 0;

@@ -1,0 +1,276 @@
+// Blocks to WordprocessingML paragraphs and tables. Nesting is expressed only through
+// indentation and styles: every paragraph computes its own indent from the quote depth Q
+// and the list level L.
+
+#include <algorithm>
+#include <memory>
+
+#include "export/DocxBuilder.h"
+#include "export/DocxText.h"
+
+namespace wren {
+
+namespace {
+
+std::string str(std::int64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+std::string DocxBuilder::paragraphProperties(int Q, int L, const char* style, std::string_view extra) const {
+  std::string content;
+  if (style) {
+    content += "<w:pStyle w:val=\"";
+    content += style;
+    content += "\"/>";
+  } else if (Q > 0) {
+    content += "<w:pStyle w:val=\"Quote\"/>";
+  } else if (L > 0) {
+    content += "<w:pStyle w:val=\"ListParagraph\"/>";
+  }
+  content += extra;
+  const std::int64_t indent = std::int64_t{L} * 720 + std::int64_t{Q} * 360;
+  if (indent > 0 && extra.find("<w:ind") == std::string_view::npos)
+    content += "<w:ind w:left=\"" + str(indent) + "\"/>";
+  if (content.empty()) return {};
+  return "<w:pPr>" + content + "</w:pPr>";
+}
+
+// Pending work of the block walk: a run of sibling blocks (the children of a quote, the
+// rest of a list item) or the items of a list. An explicit stack instead of recursion keeps
+// deeply nested documents from exhausting the call stack.
+struct BlockFrame {
+  const md::Blocks* blocks = nullptr;
+  const md::MarkdownList* list = nullptr;
+  std::size_t next = 0;
+  int Q = 0;
+  int L = 0;
+  std::shared_ptr<const DocxBuilder::ListLayout> layout;
+};
+
+void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& out) {
+  std::vector<BlockFrame> stack;
+  // Starts a block: containers become frames, everything else is written at once.
+  auto start = [&](const md::Block& block, int q, int l) {
+    if (block.kind == md::Block::Kind::blockQuote) {
+      stack.push_back({&block.children, nullptr, 0, q + 1, l, nullptr});
+    } else if (block.kind == md::Block::Kind::list) {
+      auto layout = std::make_shared<const ListLayout>(startList(block.list, q, l));
+      stack.push_back({nullptr, &block.list, 0, q, l, std::move(layout)});
+    } else {
+      appendLeafBlock(block, q, l, out);
+    }
+  };
+  start(root, Q, L);
+  while (!stack.empty()) {
+    BlockFrame& frame = stack.back();
+    const int q = frame.Q, l = frame.L;
+    if (frame.blocks) {
+      if (frame.next == frame.blocks->size()) {
+        stack.pop_back();
+        continue;
+      }
+      start((*frame.blocks)[frame.next++], q, l);
+      continue;
+    }
+    if (frame.next == frame.list->items.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const md::MarkdownListItem& item = frame.list->items[frame.next++];
+    const std::shared_ptr<const ListLayout> layout = frame.layout;
+    const std::size_t used = appendItemHead(item, q, l, *layout, out);
+    // The item's remaining blocks sit one level deeper; a first block that is not a
+    // paragraph is among them, after the empty numbered paragraph.
+    stack.push_back({&item.blocks, nullptr, used, q, l + 1, nullptr});
+  }
+}
+
+void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::string& out) {
+  using Kind = md::Block::Kind;
+  switch (block.kind) {
+    case Kind::paragraph:
+      out += "<w:p>";
+      out += paragraphProperties(Q, L, nullptr, {});
+      appendRuns(block.inlines, {}, out);
+      out += "</w:p>";
+      break;
+    case Kind::heading: {
+      const std::string name = bookmarkName(slugger_.slug(md::plainText(block.inlines)));
+      const std::string id = str(++bookmarkID_);
+      out += "<w:p><w:pPr><w:pStyle w:val=\"Heading" + str(block.level) + "\"/></w:pPr><w:bookmarkStart w:id=\"" +
+             id + "\" w:name=\"" + name + "\"/>";
+      appendRuns(block.inlines, {}, out);
+      out += "<w:bookmarkEnd w:id=\"" + id + "\"/></w:p>";
+      break;
+    }
+    case Kind::code:
+      appendCodeBlock(block.text, Q, L, out);
+      break;
+    case Kind::html:
+      appendHTMLBlock(block.text, Q, L, out);
+      break;
+    case Kind::table:
+      appendTable(block.table, Q, L, out);
+      break;
+    case Kind::thematicBreak:
+      out += "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"C4CCD5\"/>"
+             "</w:pBdr><w:spacing w:before=\"120\" w:after=\"240\"/></w:pPr></w:p>";
+      break;
+    case Kind::blockQuote:
+    case Kind::list:
+      appendBlock(block, Q, L, out);
+      break;
+  }
+}
+
+void DocxBuilder::appendCodeBlock(const std::string& text, int Q, int L, std::string& out) {
+  std::string_view rest = text;
+  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+  std::string runs;
+  bool first = true;
+  while (true) {
+    const std::size_t lf = rest.find('\n');
+    const std::string line(rest.substr(0, lf));
+    if (!first) runs += "<w:r><w:br/></w:r>";
+    runs += textRun(line, {});
+    first = false;
+    if (lf == std::string_view::npos) break;
+    rest.remove_prefix(lf + 1);
+  }
+  const std::string indent = "<w:ind w:left=\"" + str(std::int64_t{L} * 720 + std::int64_t{Q} * 360 + 120) +
+                             "\" w:right=\"120\"/>";
+  out += "<w:p>";
+  out += paragraphProperties(Q, L, "SourceCode", indent);
+  out += runs;
+  out += "</w:p>";
+}
+
+void DocxBuilder::appendHTMLBlock(const std::string& html, int Q, int L, std::string& out) {
+  const std::size_t first = html.find_first_not_of(" \t\n\r\v\f");
+  if (first != std::string::npos && html.compare(first, 4, "<!--") == 0) return;
+  std::string content;
+  for (const std::string& source : imageSources(html)) content += imageRun(source, {}, {});
+  if (const std::string text = htmlText(html); !text.empty()) content += textRun(text, {});
+  if (content.empty()) return;
+  out += "<w:p>";
+  out += paragraphProperties(Q, L, nullptr, {});
+  out += content;
+  out += "</w:p>";
+}
+
+DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int Q, int L) {
+  ListLayout layout;
+  const int level = std::min(L, 8);
+  const bool numbered =
+      std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked.has_value(); });
+  if (numbered) {
+    const std::string N = str(static_cast<std::int64_t>(numInstances_.size()) + 1);
+    std::string num = "<w:num w:numId=\"" + N + "\"><w:abstractNumId w:val=\"" + (list.ordered ? "2" : "1") + "\"/>";
+    if (list.ordered)
+      num += "<w:lvlOverride w:ilvl=\"" + str(level) + "\"><w:startOverride w:val=\"" + str(list.start) +
+             "\"/></w:lvlOverride>";
+    num += "</w:num>";
+    numInstances_.push_back(std::move(num));
+    layout.numberProperties =
+        "<w:numPr><w:ilvl w:val=\"" + str(level) + "\"/><w:numId w:val=\"" + N + "\"/></w:numPr>";
+  }
+  layout.hanging =
+      "<w:ind w:left=\"" + str((std::int64_t{L} + 1) * 720 + std::int64_t{Q} * 360) + "\" w:hanging=\"360\"/>";
+  layout.firstStyle = Q > 0 ? "Quote" : "ListParagraph";
+  if (!list.tight) {
+    layout.spacing = "<w:spacing w:after=\"120\"/>";
+    layout.contextual = "<w:contextualSpacing w:val=\"0\"/>";
+  }
+  return layout;
+}
+
+std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
+                                        std::string& out) {
+  if (item.blocks.empty()) {
+    out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties) + "</w:p>";
+    return 0;
+  }
+  const md::Block& first = item.blocks.front();
+  if (first.kind != md::Block::Kind::paragraph) {
+    out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties + layout.hanging) +
+           "</w:p>";
+    return 0;
+  }
+  std::string_view itemNumber = layout.numberProperties;
+  const char* box = nullptr;
+  if (item.checked) {
+    box = *item.checked ? "\u2612" : "\u2610";
+    itemNumber = {};
+  }
+  out += "<w:p>";
+  out += paragraphProperties(Q, L + 1, layout.firstStyle,
+                             std::string(itemNumber) + layout.spacing + layout.hanging + layout.contextual);
+  if (box) {
+    out += "<w:r><w:t xml:space=\"preserve\">";
+    out += box;
+    out += " </w:t></w:r>";
+  }
+  appendRuns(first.inlines, {}, out);
+  out += "</w:p>";
+  return 1;
+}
+
+void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out) {
+  const std::size_t columns = std::max<std::size_t>(table.header.size(), 1);
+  const std::int64_t T = std::int64_t{L} * 720 + std::int64_t{Q} * 360;
+  const std::int64_t available = pageWidthTwips() - 2880 - T;
+
+  std::vector<std::size_t> chars(columns, 0);
+  auto measure = [&](const std::vector<md::Inlines>& cells) {
+    for (std::size_t c = 0; c < cells.size() && c < columns; ++c)
+      chars[c] = std::max(chars[c], graphemeCount(md::plainText(cells[c]), 60));
+  };
+  measure(table.header);
+  for (const auto& row : table.rows) measure(row);
+
+  std::vector<std::int64_t> widths(columns);
+  std::int64_t total = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    widths[c] = static_cast<std::int64_t>(std::max<std::size_t>(chars[c], 3)) * 115 + 260;
+    total += widths[c];
+  }
+  if (available < total)
+    for (auto& w : widths) w = std::max<std::int64_t>(600, w * available / total);
+
+  out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"MarkdownTable\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>";
+  if (T > 0) out += "<w:tblInd w:w=\"" + str(T) + "\" w:type=\"dxa\"/>";
+  out += "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" "
+         "w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>";
+  for (std::int64_t w : widths) out += "<w:gridCol w:w=\"" + str(w) + "\"/>";
+  out += "</w:tblGrid>";
+
+  auto alignment = [&](std::size_t c) -> const char* {
+    if (c >= table.alignments.size()) return "";
+    switch (table.alignments[c]) {
+      case md::TableAlignment::right: return "<w:jc w:val=\"right\"/>";
+      case md::TableAlignment::center: return "<w:jc w:val=\"center\"/>";
+      default: return "";
+    }
+  };
+  const md::Inlines none;
+  auto appendRow = [&](const std::vector<md::Inlines>& cells, bool header) {
+    out += header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
+    for (std::size_t c = 0; c < columns; ++c) {
+      out += "<w:tc><w:tcPr><w:tcW w:w=\"" + str(widths[c]) + "\" w:type=\"dxa\"/>";
+      if (header) out += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"F1F3F5\"/>";
+      out += "</w:tcPr><w:p><w:pPr><w:pStyle w:val=\"TableText\"/>";
+      out += alignment(c);
+      out += "</w:pPr>";
+      RunStyle style;
+      style.bold = header;
+      appendRuns(c < cells.size() ? cells[c] : none, style, out);
+      out += "</w:p></w:tc>";
+    }
+    out += "</w:tr>";
+  };
+  appendRow(table.header, true);
+  for (const auto& row : table.rows) appendRow(row, false);
+  out += "</w:tbl><w:p><w:pPr><w:pStyle w:val=\"TableSpacer\"/></w:pPr></w:p>";
+}
+
+}  // namespace wren

@@ -1,0 +1,46 @@
+#pragma once
+// The Word export: a parsed document to the bytes of a .docx package.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "export/ZipWriter.h"
+#include "markdown/Model.h"
+
+namespace wren::WordExport {
+
+struct PaperSize {
+  double width = 612;  // points
+  double height = 792;
+};
+
+struct Options {
+  // Absolute URL (normally the file URL of the document's folder, ending in "/") against
+  // which relative picture sources and link targets are resolved.
+  std::optional<std::string> baseURL;
+  PaperSize paperSize;
+  std::string title;
+};
+
+// Limits of the picture downloads; tests shorten the timeouts.
+struct FetchSettings {
+  long requestTimeoutMs = 8000;    // longest silence while connecting or receiving
+  long resourceTimeoutMs = 12000;  // longest whole transfer
+  std::size_t maxSources = 40;     // sources beyond these are never requested
+};
+
+// Downloads the document's remote pictures on background threads, then builds the package
+// on the calling thread. Blocks while downloading; never fails.
+Bytes makeDocx(const md::Markdown& document, const Options& options, const FetchSettings& fetch = {});
+
+// Exports a fixed sample, reads it back and checks it. Prints one "FAIL: " line per failure
+// to `out` and returns the number of failures.
+int selfCheck(std::ostream& out);
+
+// The package selfCheck builds from its sample, and the checks it runs on it; exposed so
+// tests can feed the checks damaged packages.
+Bytes selfCheckPackage();
+int checkPackage(const Bytes& package, std::ostream& out);
+
+}  // namespace wren::WordExport

@@ -1,0 +1,117 @@
+#pragma once
+// Small builders shared by the Word export tests: inline and block shorthands, a package
+// read back into its parts, and pictures made on the fly with gdk-pixbuf.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "export/DocxBuilder.h"
+#include "export/ZipReader.h"
+
+namespace wren::testing_support {
+
+using md::Block;
+using md::Inline;
+using md::Inlines;
+
+inline Inline T(std::string s) { return Inline::makeText(std::move(s)); }
+inline Inline strong(Inlines c) { return Inline::makeContainer(Inline::Kind::strong, std::move(c)); }
+inline Inline emph(Inlines c) { return Inline::makeContainer(Inline::Kind::emphasis, std::move(c)); }
+inline Inline link(std::string d, Inlines c) { return Inline::makeLink(std::move(d), "", std::move(c)); }
+inline Inline image(std::string src, std::string alt = "", std::string title = "") {
+  Inlines altInlines;
+  if (!alt.empty()) altInlines.push_back(T(std::move(alt)));
+  return Inline::makeImage(std::move(src), std::move(title), std::move(altInlines));
+}
+inline Block para(Inlines c) { return Block::makeParagraph(std::move(c)); }
+inline Block para(std::string text) { return Block::makeParagraph({T(std::move(text))}); }
+
+inline md::MarkdownListItem item(md::Blocks blocks, std::optional<bool> checked = std::nullopt) {
+  md::MarkdownListItem i;
+  i.blocks = std::move(blocks);
+  i.checked = checked;
+  return i;
+}
+
+inline Block list(std::vector<md::MarkdownListItem> items, bool ordered = false, long start = 1, bool tight = true) {
+  md::MarkdownList l;
+  l.ordered = ordered;
+  l.start = start;
+  l.tight = tight;
+  l.items = std::move(items);
+  return Block::makeList(std::move(l));
+}
+
+inline std::size_t countOf(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// The XML of one block rendered by a fresh builder.
+inline std::string blockXML(const Block& block, int Q = 0, int L = 0, WordExport::Options options = {}) {
+  DocxBuilder builder(std::move(options), {});
+  std::string out;
+  builder.appendBlock(block, Q, L, out);
+  return out;
+}
+
+// A built package read back into its parts.
+struct Package {
+  std::map<std::string, std::string> parts;
+  const std::string& part(const std::string& name) const {
+    static const std::string none;
+    const auto it = parts.find(name);
+    return it == parts.end() ? none : it->second;
+  }
+  // The body of word/document.xml without the section properties.
+  std::string body() const {
+    const std::string& d = part("word/document.xml");
+    const std::size_t start = d.find("<w:body>") + 8;
+    return d.substr(start, d.find("<w:sectPr>") - start);
+  }
+};
+
+inline Package buildPackage(const md::Markdown& document, WordExport::Options options = {},
+                            RemoteImageMap remote = {}) {
+  DocxBuilder builder(std::move(options), std::move(remote));
+  const auto parts = readZipEntries(builder.buildPackage(document));
+  EXPECT_TRUE(parts);
+  return Package{parts.value_or(std::map<std::string, std::string>{})};
+}
+
+inline md::Markdown documentOf(md::Blocks blocks, std::vector<md::Footnote> footnotes = {}) {
+  md::Markdown m;
+  m.blocks = std::move(blocks);
+  m.footnotes = std::move(footnotes);
+  return m;
+}
+
+// A picture of the given size in `format` ("png", "jpeg", "tiff", "bmp"), with the
+// resolution recorded when the format's saver takes one.
+inline std::string makePicture(const char* format, int width, int height, int dpi = 0) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, 0x3366ccff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  const std::string dpiText = std::to_string(dpi);
+  char* keys[] = {const_cast<char*>("x-dpi"), const_cast<char*>("y-dpi"), nullptr};
+  char* values[] = {const_cast<char*>(dpiText.c_str()), const_cast<char*>(dpiText.c_str()), nullptr};
+  GError* error = nullptr;
+  const bool saved = dpi > 0 ? gdk_pixbuf_save_to_bufferv(pixbuf, &buffer, &size, format, keys, values, &error)
+                             : gdk_pixbuf_save_to_bufferv(pixbuf, &buffer, &size, format, nullptr, nullptr, &error);
+  g_object_unref(pixbuf);
+  if (!saved) {
+    ADD_FAILURE() << "cannot make a " << format << " picture: " << (error ? error->message : "");
+    g_clear_error(&error);
+    return {};
+  }
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  return bytes;
+}
+
+}  // namespace wren::testing_support

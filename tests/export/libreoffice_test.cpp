@@ -1,0 +1,107 @@
+// A real word processor reads what we write: LibreOffice converts an exported rich sample
+// to plain text and to flat ODF, and every text, picture and footnote must be there.
+// Skipped when soffice is not installed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ExportTestSupport.h"
+#include "export/Url.h"
+
+namespace wren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+std::string base64(const std::string& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+    out += alphabet[v >> 18 & 63];
+    out += alphabet[v >> 12 & 63];
+    out += i + 1 < bytes.size() ? alphabet[v >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? alphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LibreOffice : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+    folder_ = fs::temp_directory_path() / ("wren-libreoffice-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  // Converts `file` with the given filter; returns the path of the result.
+  fs::path convert(const fs::path& file, const std::string& filter, const std::string& extension) {
+    const std::string command = "timeout 300 soffice -env:UserInstallation=" +
+                                url::fileURLForDirectory((folder_ / "profile").string()) +
+                                " --headless --convert-to " + filter + " --outdir '" + folder_.string() + "' '" +
+                                file.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return fs::path(file).replace_extension(extension);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(LibreOffice, ReadsEveryPartOfARichDocument) {
+  std::ofstream(folder_ / "local.png", std::ios::binary) << makePicture("png", 40, 20, 72);
+  const std::string source =
+      "# Rich sample\n\n"
+      "Paragraph with **bold**, *italic*, ~~struck~~ and `code`.[^a] See [the list](#lists).\n\n"
+      "## Lists\n\n"
+      "1. First item\n2. Second item\n   - Nested bullet\n\n"
+      "- [x] Done task\n- [ ] Open task\n\n"
+      "> Quoted line\n> > Deeper quote\n\n"
+      "```\ncode line one\n\tindented line\n```\n\n"
+      "| Name | Value |\n|------|------:|\n| alpha | 42 |\n\n"
+      "---\n\n"
+      "![Local picture](local.png) ![Data picture](data:image/png;base64," +
+      base64(makePicture("png", 10, 10, 144)) +
+      ")\n\n"
+      "Last paragraph &amp; done.\n\n"
+      "[^a]: Footnote body text.\n";
+  WordExport::Options options;
+  options.baseURL = url::fileURLForDirectory(folder_.string());
+  options.title = "Rich sample";
+  const Bytes docx = WordExport::makeDocx(md::Markdown::parse(source), options);
+  const fs::path file = folder_ / "rich.docx";
+  std::ofstream(file, std::ios::binary) << docx;
+
+  const std::string text = readFile(convert(file, "txt:Text", ".txt"));
+  for (const char* expected : {"Rich sample", "Paragraph with bold, italic, struck and code.", "Lists", "First item",
+                               "Second item", "Nested bullet", "\u2612 Done task", "\u2610 Open task", "Quoted line",
+                               "Deeper quote", "code line one\n\tindented line", "Name", "Value", "alpha", "42",
+                               "Last paragraph & done."}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << text;
+  }
+
+  const std::string flat = readFile(convert(file, "fodt", ".fodt"));
+  EXPECT_EQ(countOf(flat, "<draw:image"), 2u) << "both pictures";
+  EXPECT_EQ(countOf(flat, "<text:note "), 1u) << "one footnote";
+  EXPECT_NE(flat.find("Footnote body text."), std::string::npos);
+  EXPECT_NE(flat.find("<table:table "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wren
