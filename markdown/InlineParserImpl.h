@@ -81,6 +81,7 @@ struct InlineParser::Impl {
   std::vector<Bracket> brackets;  // the newest last
   std::size_t inactiveBelow = 0;  // link brackets below this stack index are inactive
   std::vector<std::pair<std::string, std::string>> targets;  // destination, title of links
+  std::string labelKey;  // scratch for normalised labels
   BacktickRuns backticks;
   InlineHTMLMemo htmlMemo;
   DestinationMemo destinationMemo;

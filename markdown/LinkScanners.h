@@ -15,6 +15,9 @@
 
 namespace wren::md {
 
+// normalizeLabel into `out` (replacing its contents), reusing its storage.
+void normalizeLabelInto(std::string_view label, std::string& out);
+
 void skipSpacesAndNewline(std::string_view s, std::size_t& pos);
 
 // Skips spaces and tabs; succeeds at the end of the subject or after a line feed.

@@ -104,7 +104,8 @@ void InlineParser::Impl::closeBracket() {
       hasRaw = true;
     }
     if (hasRaw) {
-      const auto it = references.find(normalizeLabel(raw.substr(1, raw.size() - 2)));
+      normalizeLabelInto(raw.substr(1, raw.size() - 2), labelKey);
+      const auto it = references.find(labelKey);
       if (it != references.end()) {
         matched = true;
         destination = it->second.destination;
