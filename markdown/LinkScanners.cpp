@@ -130,8 +130,7 @@ std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* mem
 
 // Answers a bare scan from `start` out of an earlier scan of the same stretch, when
 // `start` directly follows a "(" of that stretch. Returns false when it cannot tell.
-bool answerFromMemo(const DestinationMemo& memo, std::string_view s, std::size_t start,
-                    std::size_t& end) {
+bool answerFromMemo(const DestinationMemo& memo, std::size_t start, std::size_t& end) {
   if (memo.start == npos || start <= memo.start || start > memo.stop) return false;
   const auto it = std::lower_bound(memo.opens.begin(), memo.opens.end(), start - 1,
                                    [](const DestinationMemo::Open& o, std::size_t p) { return o.pos < p; });
@@ -145,8 +144,9 @@ bool answerFromMemo(const DestinationMemo& memo, std::string_view s, std::size_t
       end = npos;
       return true;
     case DestinationMemo::Stop::space:
+      // Unclosed here: the scan runs on to the same white space, and succeeds only when
+      // every "(" opened after this one was closed again.
       end = (memo.depthAtStop == it->depthBefore + 1 && memo.stop > start) ? memo.stop : npos;
-      (void)s;
       return true;
     case DestinationMemo::Stop::closeParen:
       return false;  // cannot happen with an unclosed "(" before it
@@ -202,7 +202,7 @@ std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t&
   if (s[pos] == '<') return angleDestination(s, pos);
   std::size_t end = npos;
   bool plain = false;
-  if (!(memo && answerFromMemo(*memo, s, pos, end))) end = scanBare(s, pos, memo, plain);
+  if (!(memo && answerFromMemo(*memo, pos, end))) end = scanBare(s, pos, memo, plain);
   if (end == npos) return std::nullopt;
   const std::string_view raw = s.substr(pos, end - pos);
   std::string d = plain ? std::string(raw) : finishDestination(raw);
