@@ -12,6 +12,11 @@ if(WREN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(WREN_FUZZ)
+  # Coverage instrumentation for everything the fuzz targets reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # A directory that holds a library owned by another part of the tree; added when present.
 function(wren_optional_subdirectory dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

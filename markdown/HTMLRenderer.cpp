@@ -6,7 +6,9 @@
 #include <unicode/locid.h>
 
 #include <array>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace wren::md {
@@ -396,20 +398,39 @@ HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(ima
 std::string HTMLRenderer::render(const Markdown& document) { return Writer(imageSource_).render(document); }
 
 void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) {
+  // Eight bytes at a time: most text holds none of the four characters.
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  const auto hasByte = [](std::uint64_t v, unsigned char b) {
+    const std::uint64_t x = v ^ (ones * b);
+    return (x - ones) & ~x & (ones * 0x80);
+  };
   std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (!kEscapeBytes[c]) continue;
-    out.append(s.data() + start, i - start);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += "&quot;"; break;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t v;
+      std::memcpy(&v, s.data() + i, 8);
+      if ((hasByte(v, '&') | hasByte(v, '<') | hasByte(v, '>') | hasByte(v, '"')) == 0) {
+        i += 8;
+        continue;
+      }
     }
-    start = i + 1;
+    const std::size_t end = std::min(n, i + 8);
+    for (; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (!kEscapeBytes[c]) continue;
+      out.append(s.data() + start, i - start);
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += "&quot;"; break;
+      }
+      start = i + 1;
+    }
   }
-  out.append(s.data() + start, s.size() - start);
+  out.append(s.data() + start, n - start);
 }
 
 std::string HTMLRenderer::escape(std::string_view s) {
@@ -420,6 +441,14 @@ std::string HTMLRenderer::escape(std::string_view s) {
 }
 
 std::string HTMLRenderer::safeURL(const std::string& address) {
+  // Fast path: every unsafe prefix starts with j, v or d once white space is dropped, and
+  // no other ASCII letter lower-cases to those.
+  std::size_t first = 0;
+  while (first < address.size() && (address[first] == ' ' || (address[first] >= 0x09 && address[first] <= 0x0D)))
+    ++first;
+  if (first == address.size()) return address;
+  const auto c = static_cast<unsigned char>(address[first]);
+  if (c < 0x80 && c != 'j' && c != 'J' && c != 'v' && c != 'V' && c != 'd' && c != 'D') return address;
   static constexpr std::string_view kUnsafe[] = {"javascript:", "vbscript:", "data:text/html"};
   const std::string prefix = strippedLowerPrefix(address, 14);
   for (const std::string_view scheme : kUnsafe)

@@ -62,7 +62,6 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   }
   htmlMemo = InlineHTMLMemo();
   destinationMemo.start = std::string_view::npos;
-  titleMemos = TitleMemos();
 }
 
 Inlines InlineParser::Impl::parse(std::string_view bytes) {

@@ -81,10 +81,10 @@ struct InlineParser::Impl {
   std::vector<Bracket> brackets;  // the newest last
   std::size_t inactiveBelow = 0;  // link brackets below this stack index are inactive
   std::vector<std::pair<std::string, std::string>> targets;  // destination, title of links
+  std::string labelKey;  // scratch for normalised labels
   BacktickRuns backticks;
   InlineHTMLMemo htmlMemo;
   DestinationMemo destinationMemo;
-  TitleMemos titleMemos;
 
   Inlines parse(std::string_view bytes);
   void reset(std::string_view bytes);

@@ -29,9 +29,8 @@ bool isBlankKey(std::string_view key) {
 
 }  // namespace
 
-std::string normalizeLabel(std::string_view label) {
-  std::string joined;
-  joined.reserve(label.size());
+void normalizeLabelInto(std::string_view label, std::string& joined) {
+  joined.clear();
   bool ascii = true;
   std::size_t i = 0;
   while (i < label.size()) {
@@ -49,13 +48,18 @@ std::string normalizeLabel(std::string_view label) {
     // Lower then upper case of ASCII is plain upper case.
     for (char& c : joined)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return joined;
+    return;
   }
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(joined.data(), static_cast<std::int32_t>(joined.size())));
   u.toLower(icu::Locale::getRoot());
   u.toUpper(icu::Locale::getRoot());
+  joined.clear();
+  u.toUTF8String(joined);
+}
+
+std::string normalizeLabel(std::string_view label) {
   std::string out;
-  u.toUTF8String(out);
+  normalizeLabelInto(label, out);
   return out;
 }
 

@@ -130,8 +130,7 @@ std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* mem
 
 // Answers a bare scan from `start` out of an earlier scan of the same stretch, when
 // `start` directly follows a "(" of that stretch. Returns false when it cannot tell.
-bool answerFromMemo(const DestinationMemo& memo, std::string_view s, std::size_t start,
-                    std::size_t& end) {
+bool answerFromMemo(const DestinationMemo& memo, std::size_t start, std::size_t& end) {
   if (memo.start == npos || start <= memo.start || start > memo.stop) return false;
   const auto it = std::lower_bound(memo.opens.begin(), memo.opens.end(), start - 1,
                                    [](const DestinationMemo::Open& o, std::size_t p) { return o.pos < p; });
@@ -145,8 +144,9 @@ bool answerFromMemo(const DestinationMemo& memo, std::string_view s, std::size_t
       end = npos;
       return true;
     case DestinationMemo::Stop::space:
+      // Unclosed here: the scan runs on to the same white space, and succeeds only when
+      // every "(" opened after this one was closed again.
       end = (memo.depthAtStop == it->depthBefore + 1 && memo.stop > start) ? memo.stop : npos;
-      (void)s;
       return true;
     case DestinationMemo::Stop::closeParen:
       return false;  // cannot happen with an unclosed "(" before it
@@ -202,7 +202,7 @@ std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t&
   if (s[pos] == '<') return angleDestination(s, pos);
   std::size_t end = npos;
   bool plain = false;
-  if (!(memo && answerFromMemo(*memo, s, pos, end))) end = scanBare(s, pos, memo, plain);
+  if (!(memo && answerFromMemo(*memo, pos, end))) end = scanBare(s, pos, memo, plain);
   if (end == npos) return std::nullopt;
   const std::string_view raw = s.substr(pos, end - pos);
   std::string d = plain ? std::string(raw) : finishDestination(raw);
@@ -210,47 +210,21 @@ std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t&
   return d;
 }
 
-std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos, TitleMemos* memos) {
+std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos) {
   if (pos >= s.size()) return std::nullopt;
   const char open = s[pos];
-  char close;
-  TitleMemo* memo = nullptr;
-  switch (open) {
-    case '"':
-      close = '"';
-      if (memos) memo = &memos->doubleQuote;
-      break;
-    case '\'':
-      close = '\'';
-      if (memos) memo = &memos->singleQuote;
-      break;
-    case '(':
-      close = ')';
-      if (memos) memo = &memos->paren;
-      break;
-    default:
-      return std::nullopt;
-  }
+  if (open != '"' && open != '\'' && open != '(') return std::nullopt;
+  const char close = open == '(' ? ')' : open;
   const std::size_t from = pos + 1;
-  std::size_t i;
-  if (memo && memo->from != npos && from >= memo->from && from <= memo->stop) {
-    i = memo->stop;  // nothing that ends a title lies between here and there
-  } else {
-    i = from;
-    while (i < s.size()) {
-      const char c = s[i];
-      if (c == '\\' && i + 1 < s.size()) {
-        i += 2;
-        continue;
-      }
-      if (c == close || (open == '(' && c == '(')) break;
-      ++i;
+  std::size_t i = from;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '\\' && i + 1 < s.size()) {
+      i += 2;
+      continue;
     }
-    if (i > s.size()) i = s.size();
-    if (memo) {
-      memo->from = from;
-      memo->stop = i;
-    }
+    if (c == close || (open == '(' && c == '(')) break;
+    ++i;
   }
   if (i >= s.size() || s[i] != close) return std::nullopt;
   std::string title = unescapeString(toValidUTF8(s.substr(from, i - from)));

@@ -4,8 +4,8 @@
 // on failure the position is left where it was.
 //
 // The inline parser meets one "](" after another and would rescan the same unclosed
-// destination or title from each of them; the optional memos remember what an earlier
-// scan of the same stretch found, so that such inputs stay linear.
+// destination from each of them; the optional memo remembers what an earlier scan of the
+// same stretch found, so that such inputs stay linear.
 
 #include <cstddef>
 #include <optional>
@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace wren::md {
+
+// normalizeLabel into `out` (replacing its contents), reusing its storage.
+void normalizeLabelInto(std::string_view label, std::string& out);
 
 void skipSpacesAndNewline(std::string_view s, std::size_t& pos);
 
@@ -40,22 +43,13 @@ struct DestinationMemo {
   std::vector<std::size_t> pending;  // scratch: unclosed opens during a scan
 };
 
-// Where the last title scan for one closing byte started and where it stopped.
-struct TitleMemo {
-  std::size_t from = std::string_view::npos;
-  std::size_t stop = 0;
-};
-
-struct TitleMemos {
-  TitleMemo doubleQuote, singleQuote, paren;
-};
-
 // The destination at `pos`, unescaped and percent-encoded, or nothing.
 std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t& pos,
                                                 DestinationMemo* memo = nullptr);
 
-// The title at `pos`, unescaped, or nothing.
-std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos,
-                                          TitleMemos* memos = nullptr);
+// The title at `pos`, unescaped, or nothing. (Titles need no memo: a title opens only after
+// white space, so it cannot start inside an earlier title's scan of the same kind, and the
+// scans of one subject never overlap.)
+std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos);
 
 }  // namespace wren::md

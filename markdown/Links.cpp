@@ -79,7 +79,7 @@ void InlineParser::Impl::closeBracket() {
       skipSpacesAndNewline(subject, p);
       std::optional<std::string> t;
       if (p > 0 && isWhitespaceByte(static_cast<unsigned char>(subject[p - 1])))
-        t = parseLinkTitle(subject, p, &titleMemos);
+        t = parseLinkTitle(subject, p);
       skipSpacesAndNewline(subject, p);
       if (p < n && subject[p] == ')') {
         matched = true;
@@ -104,7 +104,8 @@ void InlineParser::Impl::closeBracket() {
       hasRaw = true;
     }
     if (hasRaw) {
-      const auto it = references.find(normalizeLabel(raw.substr(1, raw.size() - 2)));
+      normalizeLabelInto(raw.substr(1, raw.size() - 2), labelKey);
+      const auto it = references.find(labelKey);
       if (it != references.end()) {
         matched = true;
         destination = it->second.destination;

@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"<a href=\"www.x.com\">", "<a href=\"www.x.com\">"},
         RenderCase{"one http://a.b two\u00A0www.c.d", "one <a href=\"http://a.b\">http://a.b</a> two\u00A0<a href=\"http://www.c.d\">www.c.d</a>"},
         RenderCase{"a@b.c@d.e", "<a href=\"mailto:a@b.c\">a@b.c</a>@d.e"},
-        RenderCase{"www.", "www."}));
+        RenderCase{"www.", "www."},
+        // Escapes and references can spell an address that the raw text does not hold.
+        RenderCase{"www\\.x.com", "<a href=\"http://www.x.com\">www.x.com</a>"},
+        RenderCase{"http:\\/\\/a.b", "<a href=\"http://a.b\">http://a.b</a>"},
+        RenderCase{"a&#64;b.co", "<a href=\"mailto:a@b.co\">a@b.co</a>"}));
 
 TEST(TrimAutolinkTail, Cases) {
   const std::pair<const char*, const char*> cases[] = {

@@ -33,6 +33,15 @@ TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
   EXPECT_EQ(HTMLRenderer::escape("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e ' f");
   EXPECT_EQ(HTMLRenderer::escape("plain"), "plain");
   EXPECT_EQ(HTMLRenderer::escape("<\xCC\x81"), "&lt;\xCC\x81");  // a combining mark after it
+  // Every position within and across the eight-byte blocks the scan reads at once.
+  for (std::size_t at = 0; at < 20; ++at) {
+    for (const char special : std::string("&<>\"")) {
+      std::string input(20, 'a');
+      input[at] = special;
+      const std::string entity = special == '&' ? "&amp;" : special == '<' ? "&lt;" : special == '>' ? "&gt;" : "&quot;";
+      EXPECT_EQ(HTMLRenderer::escape(input), std::string(at, 'a') + entity + std::string(19 - at, 'a')) << at;
+    }
+  }
 }
 
 TEST(HTMLRenderer, SafeURLBlocksScriptSchemesHoweverWritten) {

@@ -1,0 +1,210 @@
+#include "app/DocumentController.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TestSupport.h"
+#include "app/DocumentRules.h"
+
+namespace wren {
+namespace {
+
+using test::ScratchFolder;
+
+// Records what the controller asks of the toolkit.
+class FakeView final : public DocumentView {
+ public:
+  explicit FakeView(std::map<std::string, int>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void reload(bool initial) override { ++log_[(initial ? "load " : "reload ") + name_]; }
+  void present() override { ++log_["present " + name_]; }
+
+ private:
+  std::map<std::string, int>& log_;
+  std::string name_;
+};
+
+class FakeHost final : public DocumentHost {
+ public:
+  std::unique_ptr<DocumentView> makeView(ReaderDocument& document) override {
+    return std::make_unique<FakeView>(log, document.displayName());
+  }
+  void noteRecent(const std::string& path) override { recent.push_back(path); }
+  void reportOpenFailure(const std::string& path, const std::string&) override { failures.push_back(path); }
+
+  std::map<std::string, int> log;
+  std::vector<std::string> recent;
+  std::vector<std::string> failures;
+};
+
+class DocumentControllerTest : public testing::Test {
+ protected:
+  DocumentControllerTest() {
+    g_mkdir_with_parents(resources.c_str(), 0755);
+    ScratchFolder::write(resources + "/" + kWelcomeFileName, "# Welcome\n");
+    ScratchFolder::write(notes, "# Notes\n");
+    ScratchFolder::write(other, "# Other\n");
+  }
+
+  std::vector<std::string> openPaths(const DocumentController& controller) const {
+    std::vector<std::string> paths;
+    for (const auto& document : controller.documents()) paths.push_back(document->path());
+    return paths;
+  }
+
+  ScratchFolder folder;
+  std::string resources = folder.file("App/resources");
+  std::string notes = folder.file("notes.md");
+  std::string other = folder.file("other.markdown");
+  FakeHost host;
+};
+
+TEST_F(DocumentControllerTest, WelcomeIsNeitherWatchedNorRecent) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* welcome = controller.openWelcome();
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_TRUE(welcome->isResourceDocument());
+  EXPECT_FALSE(welcome->isWatching());
+  EXPECT_TRUE(host.recent.empty());
+  EXPECT_EQ(host.log["load " + std::string(kWelcomeFileName)], 1);
+}
+
+TEST_F(DocumentControllerTest, RealFilesAreWatchedAndRecent) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* document = controller.open(notes, OpenOrigin::User);
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->isResourceDocument());
+  EXPECT_TRUE(document->isWatching());
+  EXPECT_EQ(host.recent, std::vector<std::string>{standardizePath(notes)});
+}
+
+TEST_F(DocumentControllerTest, UiSelfTestRunAddsNothingToRecent) {
+  DocumentController controller(host, resources, {"wrenfold-markdown", "--ui-self-test", "/tmp/x"});
+  controller.open(notes, OpenOrigin::User);
+  controller.openWelcome();
+  EXPECT_TRUE(host.recent.empty());
+}
+
+TEST_F(DocumentControllerTest, WhichOpenPathsCloseTheWelcomeDocument) {
+  struct Case {
+    const char* name;
+    OpenOrigin origin;
+    bool welcomeStays;
+  };
+  for (const Case& c : {Case{"user open", OpenOrigin::User, false}, Case{"drop or link", OpenOrigin::Document, true}}) {
+    FakeHost fresh;
+    DocumentController controller(fresh, resources, {"wrenfold-markdown"});
+    ASSERT_NE(controller.openWelcome(), nullptr);
+    controller.open(notes, c.origin);
+    bool welcomeOpen = controller.find(resources + "/" + kWelcomeFileName) != nullptr;
+    EXPECT_EQ(welcomeOpen, c.welcomeStays) << c.name;
+    EXPECT_NE(controller.find(notes), nullptr) << c.name;
+  }
+}
+
+TEST_F(DocumentControllerTest, OpeningTheWelcomeAgainOrAFailedFileClosesNothing) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  controller.openWelcome();
+  controller.open(resources + "/" + kWelcomeFileName, OpenOrigin::User);
+  EXPECT_EQ(controller.documents().size(), 1u);
+  EXPECT_EQ(controller.open(folder.file("missing.md"), OpenOrigin::User), nullptr);
+  EXPECT_EQ(controller.documents().size(), 1u);
+  EXPECT_EQ(host.failures.size(), 1u);
+}
+
+TEST_F(DocumentControllerTest, ReopeningAFileBringsItsWindowForward) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* first = controller.open(notes, OpenOrigin::User);
+  ReaderDocument* again = controller.open(folder.path() + "/./sub/../notes.md", OpenOrigin::Document);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(controller.documents().size(), 1u);
+  EXPECT_EQ(host.log["load notes.md"], 1);
+  EXPECT_EQ(host.log["present notes.md"], 2);
+}
+
+TEST_F(DocumentControllerTest, OpenDocumentsOpensEachInOrderAndKeepsTheWelcome) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  controller.openWelcome();
+  controller.openDocuments({notes, other});
+  EXPECT_EQ(openPaths(controller),
+            (std::vector<std::string>{standardizePath(resources + "/" + kWelcomeFileName),
+                                      standardizePath(notes), standardizePath(other)}));
+}
+
+TEST_F(DocumentControllerTest, MissingWelcomeResourceOpensNothing) {
+  DocumentController controller(host, folder.file("nowhere"), {"wrenfold-markdown"});
+  EXPECT_EQ(controller.openWelcome(), nullptr);
+  EXPECT_TRUE(controller.documents().empty());
+  EXPECT_TRUE(host.failures.empty());
+}
+
+TEST_F(DocumentControllerTest, ReloadFromDiskOnlyWhenTheTextChanged) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* document = controller.open(notes, OpenOrigin::User);
+  ScratchFolder::write(notes, "\xEF\xBB\xBF# Notes\n");  // same text behind a byte order mark
+  document->reloadFromDisk();
+  EXPECT_EQ(host.log["reload notes.md"], 0);
+  ScratchFolder::write(notes, "# Changed\n");
+  document->reloadFromDisk();
+  EXPECT_EQ(host.log["reload notes.md"], 1);
+  EXPECT_EQ(document->text(), "# Changed\n");
+  g_unlink(notes.c_str());
+  document->reloadFromDisk();  // unreadable: keeps its content, says nothing
+  EXPECT_EQ(document->text(), "# Changed\n");
+  EXPECT_EQ(host.log["reload notes.md"], 1);
+}
+
+TEST_F(DocumentControllerTest, AChangeOnDiskReachesTheWindow) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  controller.open(notes, OpenOrigin::User);
+  ScratchFolder::overwrite(notes, "# Notes, edited\n");
+  EXPECT_TRUE(test::runUntil([&] { return host.log["reload notes.md"] == 1; }, 3000));
+}
+
+TEST_F(DocumentControllerTest, ClosedDocumentsStopWatching) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  controller.close(controller.open(notes, OpenOrigin::User));
+  ScratchFolder::overwrite(notes, "# After close\n");
+  test::runFor(400);
+  EXPECT_EQ(host.log["reload notes.md"], 0);
+  EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST_F(DocumentControllerTest, AnyFileOpensAsMarkdownAndAnEmptyOneHasNoBlocks) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  std::string page = folder.file("page.html");
+  std::string empty = folder.file("empty");
+  ScratchFolder::write(page, "# Not really HTML\n");
+  ScratchFolder::write(empty, "");
+  ReaderDocument* html = controller.open(page, OpenOrigin::User);
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->markdown().blocks.size(), 1u);
+  ReaderDocument* nothing = controller.open(empty, OpenOrigin::User);
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_EQ(nothing->text(), "");
+  EXPECT_TRUE(nothing->markdown().blocks.empty());
+}
+
+TEST(DocumentRules, PathsAndResourceFolder) {
+  EXPECT_EQ(standardizePath("/a/./b/../c//d/"), "/a/c/d");
+  EXPECT_EQ(standardizePath("/../.."), "/");
+  EXPECT_TRUE(isInsideFolder("/app/res/../res/Welcome.md", std::string("/app/./res")));
+  EXPECT_FALSE(isInsideFolder("/app/other/Welcome.md", std::string("/app/res")));
+  EXPECT_FALSE(isInsideFolder("/app/res/Welcome.md", std::nullopt));
+}
+
+TEST(DocumentRules, RecentMenuShowsOurExistingFilesNewestFirst) {
+  std::vector<RecentItem> items = {
+      {"/docs/old.md", true, true, 100},     {"/docs/new.md", true, true, 300},
+      {"/docs/gone.md", true, false, 400},   {"/docs/theirs.md", false, true, 500},
+      {"/app/res/Welcome to Wrenfold Markdown.md", true, true, 600},
+      {"/docs/mid.md", true, true, 200},
+  };
+  std::vector<RecentItem> shown = recentMenuItems(items, std::string("/app/res"), 2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].path, "/docs/new.md");
+  EXPECT_EQ(shown[1].path, "/docs/mid.md");
+}
+
+}  // namespace
+}  // namespace wren

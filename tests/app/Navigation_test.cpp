@@ -1,0 +1,159 @@
+#include "app/Navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/MimeTypes.h"
+#include "app/PageScripts.h"
+
+namespace wren {
+namespace {
+
+TEST(SchemeURLs, PathsRoundTripThroughTheSchemeForm) {
+  struct Case {
+    std::string path;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"/tmp/doc/Readme.md", "wren-file:///tmp/doc/Readme.md"},
+      {"/tmp/my docs/a b.png", "wren-file:///tmp/my%20docs/a%20b.png"},
+      {"/tmp/\xC3\xA9t\xC3\xA9/caf\xC3\xA9.png", "wren-file:///tmp/%C3%A9t%C3%A9/caf%C3%A9.png"},
+      {"/tmp/a#b?c.png", "wren-file:///tmp/a%23b%3Fc.png"},
+      {"/tmp/x+y(1).png", "wren-file:///tmp/x+y(1).png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(schemeURLForPath(c.path), c.url);
+    EXPECT_EQ(fileURLForSchemeURL(c.url), c.path) << c.url;
+  }
+}
+
+TEST(SchemeURLs, OnlyWrenFileURLsWithAPathGiveFiles) {
+  for (const char* url : {"file:///tmp/a.png", "WREN-FILE:///tmp/a.png", "wren-file://", "wren-file:",
+                          "https://example.org/a.png", "", "not a url", "wren-file:///tmp/%00x"}) {
+    EXPECT_EQ(fileURLForSchemeURL(url), std::nullopt) << url;
+  }
+  EXPECT_EQ(fileURLForSchemeURL("wren-file:///tmp/a.png#frag"), "/tmp/a.png");
+  EXPECT_EQ(fileURLForSchemeURL("wren-file:///tmp/a.png?x=1"), "/tmp/a.png");
+}
+
+TEST(MapImageSource, FileURLsBecomeSchemeURLsAndEverythingElseStays) {
+  struct Case {
+    std::string source;
+    std::string mapped;
+  };
+  const Case cases[] = {
+      {"file:///tmp/pic.png", "wren-file:///tmp/pic.png"},
+      {"FILE:///tmp/pic.png", "wren-file:///tmp/pic.png"},
+      {"file:///tmp/my%20pic.png", "wren-file:///tmp/my%20pic.png"},
+      {"img/a.png", "img/a.png"},
+      {"../up.png", "../up.png"},
+      {"https://example.org/x.png", "https://example.org/x.png"},
+      {"data:image/png;base64,AAAA", "data:image/png;base64,AAAA"},
+      {"file:", "file:"},
+      {"fil", "fil"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapImageSource(c.source), c.mapped) << c.source;
+}
+
+TEST(UrlWithoutFragment, DropsOnlyTheFragment) {
+  EXPECT_EQ(urlWithoutFragment("wren-file:///tmp/a.md#sec"), "wren-file:///tmp/a.md");
+  EXPECT_EQ(urlWithoutFragment("wren-file:///tmp/a.md"), "wren-file:///tmp/a.md");
+  EXPECT_EQ(urlWithoutFragment("https://x.org/p?q=1#f"), "https://x.org/p?q=1");
+  EXPECT_EQ(urlWithoutFragment("::not a url::"), "::not a url::");
+}
+
+TEST(IsMarkdownFile, KnowsTheTwelveExtensionsInAnyCase) {
+  for (const char* path : {"notes.MD", "a.Rmd", "/x/y.markdown", "a.mdown", "a.mkd", "a.mkdn", "a.mdwn",
+                           "a.mdtxt", "a.mdtext", "a.mdx", "a.txt", "a.TEXT", "/d.ir/f.md"}) {
+    EXPECT_TRUE(isMarkdownFile(path)) << path;
+  }
+  for (const char* path : {"a.mdwnx", "readme", "a.htm", "/dir.md/readme", "a.md.bak", ".md/x", ""}) {
+    EXPECT_FALSE(isMarkdownFile(path)) << path;
+  }
+}
+
+struct PolicyCase {
+  const char* name;
+  const char* url;  // nullptr: the request has no URL
+  bool subframe;
+  NavigationKind kind;
+  bool withBase;
+  bool allow;
+  bool openLink;
+};
+
+class NavigationPolicy : public testing::TestWithParam<PolicyCase> {};
+
+constexpr const char* kBase = "wren-file:///docs/Guide.md";
+
+TEST_P(NavigationPolicy, Decides) {
+  const PolicyCase& c = GetParam();
+  NavigationAction action;
+  if (c.url != nullptr) action.url = std::string(c.url);
+  action.targetsSubframe = c.subframe;
+  action.kind = c.kind;
+  std::optional<std::string> base;
+  if (c.withBase) base = std::string(kBase);
+  EXPECT_EQ(decideNavigation(action, base), (NavigationDecision{c.allow, c.openLink}));
+}
+
+using K = NavigationKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    DecisionTable, NavigationPolicy,
+    testing::Values(
+        PolicyCase{"NoURLIsCancelled", nullptr, false, K::LinkActivated, true, false, false},
+        PolicyCase{"SubframeIsAllowed", "https://video.example/embed", true, K::Other, true, true, false},
+        PolicyCase{"OwnLoadOfTheBaseIsAllowed", kBase, false, K::Other, true, true, false},
+        PolicyCase{"AboutBlankIsAllowed", "about:blank", false, K::Other, false, true, false},
+        PolicyCase{"OtherLoadElsewhereIsCancelledSilently", "https://x.org/", false, K::Other, true, false, false},
+        PolicyCase{"AnchorInThePageIsAllowed", "wren-file:///docs/Guide.md#fn-1", false, K::LinkActivated, true, true, false},
+        PolicyCase{"AnchorOfOtherLoadIsAllowed", "wren-file:///docs/Guide.md#top", false, K::Other, true, true, false},
+        PolicyCase{"AnchorInAnotherFileOpensIt", "wren-file:///docs/Other.md#x", false, K::LinkActivated, true, false, true},
+        PolicyCase{"AnchorWithoutBaseOpensLink", "wren-file:///docs/Guide.md#x", false, K::LinkActivated, false, false, true},
+        PolicyCase{"WebLinkOpensOutside", "https://example.org/", false, K::LinkActivated, true, false, true},
+        PolicyCase{"LinkToTheBaseItselfOpensIt", kBase, false, K::LinkActivated, true, false, true},
+        PolicyCase{"ReloadIsCancelled", kBase, false, K::Reload, true, false, false},
+        PolicyCase{"BackForwardIsCancelled", "https://x.org/", false, K::BackForward, true, false, false},
+        PolicyCase{"FormIsCancelled", "https://x.org/f", false, K::FormSubmission, true, false, false}),
+    [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
+
+TEST(ClassifyLink, SendsEachKindOfTargetWhereItBelongs) {
+  std::set<std::string> existing = {"/docs/report.pdf"};
+  auto exists = [&](const std::string& path) { return existing.count(path) > 0; };
+  struct Case {
+    std::string url;
+    LinkTarget target;
+  };
+  const Case cases[] = {
+      {"https://example.org/a", {LinkTargetKind::External, "https://example.org/a"}},
+      {"mailto:someone@example.org", {LinkTargetKind::External, "mailto:someone@example.org"}},
+      {"wren-file:///docs/Other.md", {LinkTargetKind::MarkdownFile, "/docs/Other.md"}},
+      {"wren-file:///docs/Other.MD#part", {LinkTargetKind::MarkdownFile, "/docs/Other.MD"}},
+      {"file:///docs/notes.txt", {LinkTargetKind::MarkdownFile, "/docs/notes.txt"}},
+      {"wren-file:///docs/report.pdf", {LinkTargetKind::OtherFile, "/docs/report.pdf"}},
+      {"wren-file:///docs/missing.pdf", {LinkTargetKind::MissingFile, "/docs/missing.pdf"}},
+      {"wren-file:///docs/my%20file.png", {LinkTargetKind::MissingFile, "/docs/my file.png"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(classifyLink(c.url, exists), c.target) << c.url;
+}
+
+TEST(MimeTypes, ByExtensionWithAFallback) {
+  EXPECT_EQ(mimeTypeForPath("/a/b.PNG"), "image/png");
+  EXPECT_EQ(mimeTypeForPath("/a/b.jpeg"), "image/jpeg");
+  EXPECT_EQ(mimeTypeForPath("/a/b.svg"), "image/svg+xml");
+  EXPECT_EQ(mimeTypeForPath("/a/b.wrenunknown"), "application/octet-stream");
+  EXPECT_EQ(mimeTypeForPath("/a.png/noextension"), "application/octet-stream");
+}
+
+TEST(ScrollScript, WritesTheShortestExactNumberWithAFraction) {
+  EXPECT_EQ(scrollToScript(1234), "window.scrollTo(0, 1234.0)");
+  EXPECT_EQ(scrollToScript(87.5), "window.scrollTo(0, 87.5)");
+  EXPECT_EQ(scrollToScript(0.1), "window.scrollTo(0, 0.1)");
+  EXPECT_EQ(scrollToScript(1e21), "window.scrollTo(0, 1e+21)");
+}
+
+}  // namespace
+}  // namespace wren

@@ -1,0 +1,94 @@
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/WindowGeometry.h"
+
+namespace wren {
+namespace {
+
+using test::ScratchFolder;
+
+TEST(Settings, StoredZoomDefaultsToOneAndRejectsNonsense) {
+  ScratchFolder folder;
+  struct Case {
+    const char* file;
+    double zoom;
+  };
+  const Case cases[] = {
+      {nullptr, 1.0},
+      {"[Reader]\nTextZoom=1.5\n", 1.5},
+      {"[Reader]\nTextZoom=0.5\n", 0.5},
+      {"[Reader]\nTextZoom=3.0\n", 3.0},
+      {"[Reader]\nTextZoom=7\n", 1.0},
+      {"[Reader]\nTextZoom=0.1\n", 1.0},
+      {"[Reader]\nTextZoom=big\n", 1.0},
+      {"[Reader]\nTextZoom=nan\n", 1.0},
+      {"not a key file \x01\x02", 1.0},
+  };
+  for (const Case& c : cases) {
+    std::string path = folder.file("settings.ini");
+    std::remove(path.c_str());
+    if (c.file != nullptr) ScratchFolder::write(path, c.file);
+    EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), c.zoom) << (c.file ? c.file : "(no file)");
+  }
+}
+
+TEST(Settings, WindowSizeAndZoomSurviveARestart) {
+  ScratchFolder folder;
+  std::string path = folder.file("wrenfold-markdown/settings.ini");  // the folder is made on save
+  {
+    Settings settings(path);
+    EXPECT_EQ(settings.windowSize(), std::nullopt);
+    settings.setWindowSize({900, 700});
+    settings.setZoom(1.25);
+  }
+  Settings again(path);
+  EXPECT_EQ(again.windowSize(), (WindowSize{900, 700}));
+  EXPECT_DOUBLE_EQ(again.storedZoom(), 1.25);
+}
+
+TEST(Settings, TooSmallRememberedSizeIsIgnored) {
+  ScratchFolder folder;
+  std::string path = folder.file("settings.ini");
+  ScratchFolder::write(path, "[WrenMarkdownReader]\nWidth=100\nHeight=50\n");
+  EXPECT_EQ(Settings(path).windowSize(), std::nullopt);
+}
+
+TEST(Settings, DefaultPathFollowsXdgConfigHome) {
+  const char* saved = g_getenv("XDG_CONFIG_HOME");
+  std::string restore = saved != nullptr ? saved : "";
+  g_setenv("XDG_CONFIG_HOME", "/tmp/wren-config-test", TRUE);
+  EXPECT_EQ(Settings::defaultPath(), "/tmp/wren-config-test/wrenfold-markdown/settings.ini");
+  if (saved != nullptr) {
+    g_setenv("XDG_CONFIG_HOME", restore.c_str(), TRUE);
+  } else {
+    g_unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+TEST(WindowGeometry, InitialSizeFromTheWorkArea) {
+  struct Case {
+    std::optional<WindowSize> workArea;
+    WindowSize size;
+  };
+  const Case cases[] = {
+      {WindowSize{1440, 900}, {880, 780}},
+      {WindowSize{2560, 1415}, {880, 940}},
+      {std::nullopt, {880, 780}},
+      {WindowSize{800, 600}, {720, 480}},
+      {WindowSize{400, 300}, {480, 360}},  // never below the minimum size
+  };
+  for (const Case& c : cases) EXPECT_EQ(initialWindowSize(c.workArea), c.size);
+}
+
+TEST(WindowGeometry, SourcePaneTakesFortyTwoPercent) {
+  EXPECT_EQ(sourcePanePosition(1000), 420);
+  EXPECT_EQ(sourcePanePosition(880), 370);   // 369.6
+  EXPECT_EQ(sourcePanePosition(875), 368);   // 367.5 rounds away from zero
+  EXPECT_EQ(sourcePanePosition(0), 0);
+}
+
+}  // namespace
+}  // namespace wren

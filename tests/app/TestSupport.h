@@ -1,0 +1,73 @@
+#pragma once
+// Helpers shared by the reader's tests: a scratch folder and running the GLib main loop.
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wren::test {
+
+// A fresh folder under the temporary directory, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char* made = g_dir_make_tmp("wren-test-XXXXXX", nullptr);
+    path_ = made;
+    g_free(made);
+  }
+  ~ScratchFolder() { removeTree(path_); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+  static void write(const std::string& path, std::string_view bytes) {
+    g_file_set_contents(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+  }
+  // Writes in place (same inode), as an editor that truncates and rewrites does.
+  static void overwrite(const std::string& path, std::string_view bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  static void append(const std::string& path, std::string_view bytes) {
+    FILE* file = std::fopen(path.c_str(), "ab");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+
+ private:
+  static void removeTree(const std::string& path) {
+    if (GDir* dir = g_dir_open(path.c_str(), 0, nullptr)) {
+      while (const char* name = g_dir_read_name(dir)) removeTree(path + "/" + name);
+      g_dir_close(dir);
+      g_rmdir(path.c_str());
+    } else {
+      g_unlink(path.c_str());
+    }
+  }
+  std::string path_;
+};
+
+// Runs the default main context until `done` holds or `timeoutMs` passed; whether it held.
+inline bool runUntil(const std::function<bool()>& done, guint timeoutMs) {
+  bool timedOut = false;
+  guint timer = g_timeout_add(timeoutMs, [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &timedOut);
+  while (!done() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(timer);
+  return done();
+}
+
+// Runs the default main context for a while.
+inline void runFor(guint milliseconds) {
+  runUntil([] { return false; }, milliseconds);
+}
+
+}  // namespace wren::test

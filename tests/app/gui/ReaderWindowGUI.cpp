@@ -1,0 +1,367 @@
+// The reader window in a real GTK application under Xvfb: page loading, the picture beside
+// the document, the source pane, a change on disk keeping the scroll offset, the welcome
+// document. With WREN_SCREENSHOT_DIR set it also saves pictures of the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../TestSupport.h"
+#include "app/Application.h"
+#include "app/Navigation.h"
+
+namespace wren {
+namespace {
+
+using test::runFor;
+using test::runUntil;
+using test::ScratchFolder;
+
+std::string resourceFolder() {
+  const char* folder = g_getenv("WREN_RESOURCE_DIR");
+  return folder != nullptr ? folder : "";
+}
+
+// A long document with a picture beside it, so that the page can scroll.
+std::string sampleText(const std::string& firstLine) {
+  std::string text = "# Sample Heading\n\n" + firstLine + "\n\n![A picture](picture.png)\n\n"
+                     "![Spaced](sub%20dir/caf%C3%A9%20pic.png)\n\n";
+  for (int i = 1; i <= 120; ++i) {
+    text += "Paragraph " + std::to_string(i) + " of the sample, long enough to need scrolling.\n\n";
+  }
+  return text;
+}
+
+class ReaderWindowGUI : public testing::Test {
+ protected:
+  ReaderWindowGUI() {
+    ScratchFolder::write(document, sampleText("The first version."));
+    copy(resourceFolder() + "/welcome-picture.png", folder.file("picture.png"));
+    g_mkdir_with_parents(folder.file("sub dir").c_str(), 0755);
+    copy(resourceFolder() + "/welcome-picture.png", folder.file("sub dir/caf\xC3\xA9 pic.png"));
+    g_application_register(G_APPLICATION(app.gtk()), nullptr, nullptr);
+  }
+  ~ReaderWindowGUI() override {
+    app.controller().closeAll();
+    runFor(50);
+  }
+
+  static void copy(const std::string& from, const std::string& to) {
+    char* bytes = nullptr;
+    gsize length = 0;
+    ASSERT_TRUE(g_file_get_contents(from.c_str(), &bytes, &length, nullptr)) << from;
+    ScratchFolder::write(to, std::string(bytes, length));
+    g_free(bytes);
+  }
+
+  ReaderWindow* open(const std::string& path) {
+    app.openFiles({path});
+    ReaderDocument* opened = app.controller().find(path);
+    if (opened == nullptr) return nullptr;
+    ReaderWindow* window = ReaderApplication::readerWindowOf(*opened);
+    bool loaded = false;
+    window->whenPageLoaded([&] { loaded = true; });
+    EXPECT_TRUE(runUntil([&] { return loaded; }, 20000)) << "page of " << path << " never loaded";
+    return window;
+  }
+
+  // Evaluates a script and waits for its result as text.
+  static std::string evaluate(ReaderWindow& window, const std::string& script) {
+    bool done = false;
+    std::string result = "(no result)";
+    window.preview().evaluate(script, [&](bool ok, const std::string& value, std::optional<double>) {
+      result = ok ? value : "(error)";
+      done = true;
+    });
+    runUntil([&] { return done; }, 10000);
+    return result;
+  }
+
+  static bool waitForScript(ReaderWindow& window, const std::string& script, const std::string& expected) {
+    return runUntil([&] { return evaluate(window, script) == expected; }, 10000);
+  }
+
+  ScratchFolder folder;
+  std::string document = folder.file("Sample.md");
+  ReaderApplication app{{"wrenfold-markdown"}};
+};
+
+TEST_F(ReaderWindowGUI, ShowsTheDocumentWithItsPictures) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  std::string text = evaluate(*window, "document.body.innerText");
+  EXPECT_NE(text.find("Sample Heading"), std::string::npos);
+  EXPECT_NE(text.find("The first version."), std::string::npos);
+  EXPECT_EQ(evaluate(*window, "document.title"), "Sample.md");
+  // The pictures come through the wren-file scheme, also from a path with a space and é.
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[0].naturalWidth)", "480"));
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[1].naturalWidth)", "480"));
+  EXPECT_EQ(evaluate(*window, "document.images[0].src"), schemeURLForPath(folder.file("picture.png")));
+  // Page scripts are off.
+  EXPECT_EQ(evaluate(*window, "String(document.querySelectorAll('script').length)"), "0");
+}
+
+TEST_F(ReaderWindowGUI, SourcePaneOpensAtFortyTwoPercentAndFollowsTheMenu) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  runFor(200);
+  EXPECT_FALSE(window->isMarkdownVisible());
+
+  window->toggleMarkdown();
+  runFor(300);
+  EXPECT_TRUE(window->isMarkdownVisible());
+  int splitWidth = gtk_widget_get_width(GTK_WIDGET(window->split()));
+  int position = gtk_paned_get_position(window->split());
+  EXPECT_NEAR(position, std::lround(splitWidth * 0.42), 1);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(window->source().textView());
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  char* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  EXPECT_EQ(std::string(shown), window->document().text());
+  g_free(shown);
+  GVariant* label = g_menu_model_get_item_attribute_value(
+      G_MENU_MODEL(app.menu().viewMarkdownSection.get()), 0, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+  ASSERT_NE(label, nullptr);
+  EXPECT_STREQ(g_variant_get_string(label, nullptr), "Hide Markdown");
+  g_variant_unref(label);
+
+  gtk_widget_grab_focus(GTK_WIDGET(window->source().textView()));
+  g_action_group_activate_action(G_ACTION_GROUP(window->window()), "toggle-markdown", nullptr);
+  runFor(100);
+  EXPECT_FALSE(window->isMarkdownVisible());
+  EXPECT_FALSE(window->source().hasFocus());
+}
+
+TEST_F(ReaderWindowGUI, AChangeOnDiskReloadsAtTheSameScrollOffset) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  ASSERT_TRUE(waitForScript(*window, "window.scrollTo(0, 600); String(window.scrollY)", "600"));
+
+  ScratchFolder::overwrite(document, sampleText("The second version."));
+  EXPECT_TRUE(waitForScript(*window, "String(document.body.innerText.includes('The second version.'))", "true"));
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 10000));
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY)", "600"));
+}
+
+TEST_F(ReaderWindowGUI, WelcomeOpensWhenActivatedAndGivesWayToARealFile) {
+  g_application_activate(G_APPLICATION(app.gtk()));
+  ASSERT_EQ(app.controller().documents().size(), 1u);
+  ReaderDocument* welcome = app.controller().documents().front().get();
+  EXPECT_TRUE(welcome->isResourceDocument());
+  ReaderWindow* window = ReaderApplication::readerWindowOf(*welcome);
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("Welcome to Wrenfold Markdown"), std::string::npos);
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[0].naturalWidth > 0)", "true"));
+
+  open(document);
+  EXPECT_EQ(app.controller().documents().size(), 1u);
+  EXPECT_FALSE(app.controller().documents().front()->isResourceDocument());
+}
+
+// Saves a picture of the whole window once a frame has been painted (the widget's render
+// node is only complete right after painting).
+bool saveWindowPicture(GtkWindow* window, const std::string& path) {
+  struct Capture {
+    GtkWidget* widget;
+    std::string path;
+    bool done = false;
+    bool saved = false;
+    gulong handler = 0;
+  } capture{GTK_WIDGET(window), path};
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(capture.widget);
+  capture.handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, Capture* c) {
+    int width = gtk_widget_get_width(c->widget);
+    int height = gtk_widget_get_height(c->widget);
+    GdkPaintable* paintable = gtk_widget_paintable_new(c->widget);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    g_object_unref(paintable);
+    if (node == nullptr) return;  // try again after the next frame
+    g_signal_handler_disconnect(clock, c->handler);
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    GdkTexture* texture =
+        gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(c->widget)), node, &viewport);
+    gsk_render_node_unref(node);
+    c->saved = texture != nullptr && gdk_texture_save_to_png(texture, c->path.c_str());
+    if (texture != nullptr) g_object_unref(texture);
+    c->done = true;
+  }), &capture);
+  gtk_widget_queue_draw(capture.widget);
+  runUntil([&] { return capture.done; }, 5000);
+  if (!capture.done) g_signal_handler_disconnect(clock, capture.handler);
+  return capture.saved;
+}
+
+TEST_F(ReaderWindowGUI, LinksToAnchorsStayAndLinksToMarkdownOpenAWindow) {
+  ScratchFolder::write(document, "# Top\n\n[Other](other.md) and [down](#far-below)\n\n" +
+                                     sampleText("Links.") + "## Far below\n\nThe end.\n");
+  ScratchFolder::write(folder.file("other.md"), "# The other document\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+
+  evaluate(*window, "document.querySelector('a[href=\"#far-below\"]').click(); 'clicked'");
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY > 1000)", "true"));
+  EXPECT_EQ(app.controller().documents().size(), 1u);
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+
+  evaluate(*window, "document.querySelector('a[href=\"other.md\"]').click(); 'clicked'");
+  EXPECT_TRUE(runUntil([&] { return app.controller().find(folder.file("other.md")) != nullptr; }, 5000));
+  // The first window still shows its own document.
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+}
+
+TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_set_default_size(window->window(), 700, 500);
+  runFor(200);
+  gtk_window_close(window->window());
+  runFor(100);
+  EXPECT_TRUE(app.controller().documents().empty());
+  EXPECT_EQ(Settings(app.settings().path()).windowSize(), (WindowSize{700, 500}));
+  g_unlink(app.settings().path().c_str());  // later windows start at their usual size
+}
+
+TEST_F(ReaderWindowGUI, MenuBarTitlesShortcutsAndLaterCommands) {
+  GMenuModel* bar = gtk_application_get_menubar(app.gtk());
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> titles;
+  for (int i = 0; i < g_menu_model_get_n_items(bar); ++i) {
+    char* title = nullptr;
+    g_menu_model_get_item_attribute(bar, i, G_MENU_ATTRIBUTE_LABEL, "s", &title);
+    titles.emplace_back(title != nullptr ? title : "");
+    g_free(title);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Wrenfold Markdown", "File", "Edit", "View", "Window", "Help"}));
+
+  struct Shortcut {
+    const char* action;
+    const char* key;
+  };
+  for (const Shortcut& s : {Shortcut{"win.use-selection-for-find", "<Control>e"},
+                            Shortcut{"win.export-pdf", "<Shift><Control>e"},
+                            Shortcut{"app.minimize", "<Control>m"},
+                            Shortcut{"win.toggle-markdown", "<Shift><Control>m"},
+                            Shortcut{"win.toggle-toolbar", "<Control><Alt>t"},
+                            Shortcut{"app.quit", "<Control>q"}}) {
+    char** keys = gtk_application_get_accels_for_action(app.gtk(), s.action);
+    ASSERT_NE(keys[0], nullptr) << s.action;
+    guint expectedKey = 0;
+    GdkModifierType expectedMods{};
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(s.key, &expectedKey, &expectedMods);
+    gtk_accelerator_parse(keys[0], &key, &mods);
+    EXPECT_EQ(key, expectedKey) << s.action;
+    EXPECT_EQ(mods, expectedMods) << s.action;
+    g_strfreev(keys);
+  }
+
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  GActionGroup* actions = G_ACTION_GROUP(window->window());
+  for (const char* later : {"print", "page-setup", "export-pdf", "export-word", "export-rtf", "find",
+                            "zoom-in", "zoom-out", "actual-size", "customize-toolbar"}) {
+    EXPECT_TRUE(g_action_group_has_action(actions, later)) << later;
+    EXPECT_FALSE(g_action_group_get_action_enabled(actions, later)) << later;
+  }
+  for (const char* now : {"toggle-markdown", "copy", "select-all", "toggle-toolbar", "close"}) {
+    EXPECT_TRUE(g_action_group_get_action_enabled(actions, now)) << now;
+  }
+}
+
+TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
+  app.showAbout();
+  app.showAbout();
+  int abouts = 0;
+  GtkWindow* about = nullptr;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    if (g_strcmp0(gtk_window_get_title(window), "About Wrenfold Markdown") == 0) {
+      ++abouts;
+      about = window;
+    }
+    g_object_unref(window);
+  }
+  ASSERT_EQ(abouts, 1);
+  runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(about)); }, 3000);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(about)));
+  if (const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR")) {
+    runFor(300);
+    saveWindowPicture(about, std::string(folderForPictures) + "/about.png");
+  }
+  // Escape, delivered as a key press to the window.
+  GtkEventController* keys = nullptr;
+  GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(about));
+  for (guint i = 0; i < g_list_model_get_n_items(controllers) && keys == nullptr; ++i) {
+    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+    if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+      GListModel* shortcuts = G_LIST_MODEL(controller);
+      for (guint j = 0; j < g_list_model_get_n_items(shortcuts); ++j) {
+        auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j));
+        GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut);
+        if (GTK_IS_KEYVAL_TRIGGER(trigger) &&
+            gtk_keyval_trigger_get_keyval(GTK_KEYVAL_TRIGGER(trigger)) == GDK_KEY_Escape) {
+          gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE,
+                                       GTK_WIDGET(about), nullptr);
+          keys = controller;
+        }
+        g_object_unref(shortcut);
+      }
+    }
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  ASSERT_NE(keys, nullptr) << "no Escape shortcut on the About window";
+  runFor(200);
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(about)));
+  app.showAbout();  // it comes back
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(about)));
+}
+
+TEST_F(ReaderWindowGUI, Screenshots) {
+  const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
+  if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures of the window";
+  g_application_activate(G_APPLICATION(app.gtk()));  // the welcome document shows every feature
+  ASSERT_FALSE(app.controller().documents().empty());
+  ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
+  gtk_window_present(window->window());
+  for (bool dark : {false, true}) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+    for (bool source : {false, true}) {
+      if (window->isMarkdownVisible() != source) window->toggleMarkdown();
+      runFor(1200);  // the page follows the appearance and lays out again
+      std::string name = std::string(folderForPictures) + "/reader-" + (dark ? "dark" : "light") +
+                         (source ? "-source" : "") + ".png";
+      EXPECT_TRUE(saveWindowPicture(window->window(), name)) << name;
+    }
+  }
+  // The lower half of the page: task list, table, code, quotation, footnotes.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  window->toggleMarkdown();
+  runFor(1200);
+  evaluate(*window, "document.querySelectorAll('h3')[0].scrollIntoView(); String(window.scrollY)");
+  runFor(400);
+  EXPECT_TRUE(saveWindowPicture(window->window(), std::string(folderForPictures) + "/reader-light-lower.png"));
+  evaluate(*window, "window.scrollTo(0, document.body.scrollHeight); String(window.scrollY)");
+  runFor(600);
+  EXPECT_TRUE(saveWindowPicture(window->window(), std::string(folderForPictures) + "/reader-light-end.png"));
+}
+
+}  // namespace
+}  // namespace wren

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a GUI test program under a virtual X server with a private configuration, data and
+# runtime folder, so it touches nothing of the user's.
+set -euo pipefail
+program="$1"; shift
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+# The software renderer is lighter under Xvfb; no accessibility bus exists there.
+export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y=none NO_AT_BRIDGE=1
+# Never join a running instance of the reader on the user's session bus.
+unset DBUS_SESSION_BUS_ADDRESS
+exec xvfb-run -a -s "-screen 0 1440x900x24" "$program" "$@"
