@@ -291,6 +291,20 @@ void BlockParser::findNextNonspace() {
   const std::size_t len = line_.size();
   std::size_t i = static_cast<std::size_t>(offset_);
   std::ptrdiff_t cols = column_;
+  if (spaceScan_.line == lineNumber_ && offset_ >= spaceScan_.from && offset_ <= spaceScan_.next) {
+    // Only spaces (one column each) lie between here and the end of the last scan.
+    cols += spaceScan_.next - offset_;
+    i = static_cast<std::size_t>(spaceScan_.next);
+  }
+  const std::size_t spacesFrom = i;
+  while (i < len && line_[i] == ' ') ++i;
+  // Record the run of spaces reached without a tab, for the next scan of this line.
+  if (spaceScan_.line != lineNumber_ || static_cast<std::ptrdiff_t>(spacesFrom) != spaceScan_.next) {
+    spaceScan_ = {lineNumber_, offset_, static_cast<std::ptrdiff_t>(i)};
+  } else {
+    spaceScan_.next = static_cast<std::ptrdiff_t>(i);
+  }
+  cols += static_cast<std::ptrdiff_t>(i - spacesFrom);
   while (i < len) {
     const char c = line_[i];
     if (c == ' ') {

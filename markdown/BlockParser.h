@@ -103,6 +103,15 @@ class BlockParser {
   enum class BlankRepeat { none, noop, newlineToTip };
   BlankRepeat blankRepeat_ = BlankRepeat::none;
   bool blankSkippedToEnd_ = false;
+  // The last white-space scan of this line: bytes [from, next) are all spaces. A later
+  // scan that starts inside that run reuses its end instead of walking the run again, so
+  // deep nesting under long indentation stays linear.
+  struct SpaceScan {
+    int line = 0;
+    std::ptrdiff_t from = -1;
+    std::ptrdiff_t next = -1;
+  };
+  SpaceScan spaceScan_;
   // Where the last thematic-break scan of this line stopped (see startThematicBreak).
   struct BreakScan {
     int line = 0;
