@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf16SurrogatePair", "\xFF\xFE" "\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},
         DecodeCase{"Windows1252LoneAccent", "caf\xE9", "caf\xC3\xA9"},
         DecodeCase{"Windows1252Quotes", "\x93quoted\x94 \x80", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"},
-        DecodeCase{"MarkOnlyUtf16", "\xFF\xFE", ""}),
+        DecodeCase{"MarkOnlyUtf16", "\xFF\xFE", ""},
+        DecodeCase{"Utf16LoneSurrogateFallsThroughToWindows1252", "\xFF\xFE\x00\xD8"s,
+                   "\xC3\xBF\xC3\xBE\x00\xC3\x98"s},
+        DecodeCase{"UndefinedWindows1252ByteGivesReplacement", "a\x81", "a\xEF\xBF\xBD"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeTextRules, TheSameTextWithAndWithoutMarkDecodesAlike) {
