@@ -54,8 +54,8 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
     if (block.kind == md::Block::Kind::blockQuote) {
       stack.push_back({&block.children, nullptr, 0, q + 1, l, nullptr});
     } else if (block.kind == md::Block::Kind::list) {
-      auto layout = std::make_shared<const ListLayout>(startList(block.list, q, l));
-      stack.push_back({nullptr, &block.list, 0, q, l, std::move(layout)});
+      auto layout = std::make_shared<const ListLayout>(startList(block.list(), q, l));
+      stack.push_back({nullptr, &block.list(), 0, q, l, std::move(layout)});
     } else {
       appendLeafBlock(block, q, l, out);
     }
@@ -110,7 +110,7 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
       appendHTMLBlock(block.text, Q, L, out);
       break;
     case Kind::table:
-      appendTable(block.table, Q, L, out);
+      appendTable(block.table(), Q, L, out);
       break;
     case Kind::thematicBreak:
       out += "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"C4CCD5\"/>"

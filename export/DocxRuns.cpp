@@ -151,12 +151,12 @@ void DocxBuilder::appendRuns(const md::Inlines& inlines, RunStyle style, std::st
 }
 
 void DocxBuilder::closeLink(const md::Inline& link, std::size_t contentStart, std::string& out) {
-  const std::string& destination = link.destination;
+  const std::string_view destination = link.destination();
   std::string opening;
   if (!destination.empty() && destination[0] == '#') {
     const std::string fragment = url::percentDecoded(std::string_view(destination).substr(1)).value_or("");
     opening = "<w:hyperlink w:anchor=\"" + bookmarkName(fragment) + "\">";
-  } else if (auto target = linkTarget(destination)) {
+  } else if (auto target = linkTarget(std::string(destination))) {
     opening = "<w:hyperlink r:id=\"" + hyperlinkRelationship(*target) + "\">";
   } else {
     return;  // the text stays, without a link
@@ -184,7 +184,7 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
       break;
     }
     case Kind::image:
-      out += imageRun(in.source(), md::plainText(in.alt()), in.title);
+      out += imageRun(std::string(in.source()), md::plainText(in.alt()), std::string(in.title()));
       break;
     case Kind::html:
       appendInlineHTML(in.text, style, out);

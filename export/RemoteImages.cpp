@@ -37,12 +37,12 @@ class SourceCollector {
           stack.emplace_back(&b.children, 0);
           break;
         case Kind::list:
-          for (auto item = b.list.items.rbegin(); item != b.list.items.rend(); ++item)
+          for (auto item = b.list().items.rbegin(); item != b.list().items.rend(); ++item)
             stack.emplace_back(&item->blocks, 0);
           break;
         case Kind::table:
-          for (const auto& cell : b.table.header) inlines(cell);
-          for (const auto& row : b.table.rows)
+          for (const auto& cell : b.table().header) inlines(cell);
+          for (const auto& row : b.table().rows)
             for (const auto& cell : row) inlines(cell);
           break;
         case Kind::html:
@@ -76,7 +76,7 @@ class SourceCollector {
           stack.emplace_back(&i.children, 0);
           break;
         case Kind::image:
-          if (i.source().rfind("http://", 0) == 0 || i.source().rfind("https://", 0) == 0) add(i.source());
+          if (i.source().rfind("http://", 0) == 0 || i.source().rfind("https://", 0) == 0) add(std::string(i.source()));
           break;
         case Kind::html:
           html(i.text);

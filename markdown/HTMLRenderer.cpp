@@ -44,7 +44,7 @@ std::string_view alignmentAttribute(TableAlignment a) {
 
 // Lower-cased text of `address` with all white space removed, up to `limit` bytes: enough
 // to test for the dangerous scheme prefixes however much white space hides them.
-std::string strippedLowerPrefix(const std::string& address, std::size_t limit) {
+std::string strippedLowerPrefix(std::string_view address, std::size_t limit) {
   std::string out;
   const auto* bytes = reinterpret_cast<const uint8_t*>(address.data());
   const auto length = static_cast<int32_t>(address.size());
@@ -165,7 +165,7 @@ class HTMLRenderer::Writer {
         for (auto it = b.children.rbegin(); it != b.children.rend(); ++it) pushBlock(*it, false, std::nullopt);
         break;
       case Block::Kind::list:
-        list(b.list);
+        list(b.list());
         break;
       case Block::Kind::code:
         lineStart();
@@ -186,7 +186,7 @@ class HTMLRenderer::Writer {
         lineStart();
         break;
       case Block::Kind::table:
-        table(b.table);
+        table(b.table());
         break;
       case Block::Kind::thematicBreak:
         lineStart();
@@ -304,20 +304,21 @@ class HTMLRenderer::Writer {
           break;
         case Inline::Kind::link:
           out_ += "<a href=\"";
-          escaped(HTMLRenderer::safeURL(node.destination));
+          escaped(HTMLRenderer::safeURL(node.destination()));
           out_ += '"';
-          title(node.title);
+          title(node.title());
           out_ += '>';
           stack.push_back({&node.children, 0, "</a>"});
           break;
         case Inline::Kind::image: {
           out_ += "<img src=\"";
-          const std::string safe = HTMLRenderer::safeURL(node.destination);
-          escaped(imageSource_ ? imageSource_(safe) : safe);
+          const std::string_view safe = HTMLRenderer::safeURL(node.destination());
+          if (imageSource_) escaped(imageSource_(std::string(safe)));
+          else escaped(safe);
           out_ += "\" alt=\"";
           escaped(plainText(node.children));
           out_ += '"';
-          title(node.title);
+          title(node.title());
           out_ += " />";
           break;
         }
@@ -337,7 +338,7 @@ class HTMLRenderer::Writer {
     }
   }
 
-  void title(const std::string& t) {
+  void title(std::string_view t) {
     if (t.empty()) return;
     out_ += " title=\"";
     escaped(t);
@@ -440,7 +441,7 @@ std::string HTMLRenderer::escape(std::string_view s) {
   return out;
 }
 
-std::string HTMLRenderer::safeURL(const std::string& address) {
+std::string_view HTMLRenderer::safeURL(std::string_view address) {
   // Fast path: every unsafe prefix starts with j, v or d once white space is dropped, and
   // no other ASCII letter lower-cases to those.
   std::size_t first = 0;

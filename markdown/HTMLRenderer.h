@@ -26,8 +26,8 @@ class HTMLRenderer {
   static std::string escape(std::string_view s);
   static void appendEscaped(std::string& out, std::string_view s);
 
-  // "#" for script and HTML-data addresses, else the address unchanged.
-  static std::string safeURL(const std::string& address);
+  // "#" for script and HTML-data addresses, else the address unchanged (a view of it).
+  static std::string_view safeURL(std::string_view address);
 
   // A complete HTML page around a rendered fragment.
   static std::string page(std::string_view body, std::string_view title, std::string_view css);

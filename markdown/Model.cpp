@@ -9,9 +9,11 @@ namespace {
 void detachNested(Block& b, Blocks& out) {
   for (Block& c : b.children) out.push_back(std::move(c));
   b.children.clear();
-  for (MarkdownListItem& item : b.list.items)
-    for (Block& c : item.blocks) out.push_back(std::move(c));
-  b.list.items.clear();
+  if (std::vector<MarkdownListItem>* items = b.mutableItems()) {
+    for (MarkdownListItem& item : *items)
+      for (Block& c : item.blocks) out.push_back(std::move(c));
+    items->clear();
+  }
 }
 
 void detachNested(Inline& i, Inlines& out) {
@@ -53,7 +55,7 @@ void Inline::clearNested(Inline& i) { i.children.clear(); }
 
 void Block::clearNested(Block& b) {
   b.children.clear();
-  b.list.items.clear();
+  if (std::vector<MarkdownListItem>* items = b.mutableItems()) items->clear();
 }
 
 Inline::~Inline() {
@@ -61,12 +63,11 @@ Inline::~Inline() {
 }
 
 Block::~Block() {
-  if (!children.empty() || !list.items.empty()) release(*this);
+  if (!children.empty() || !list().items.empty()) release(*this);
 }
 
 bool operator==(const Inline& a, const Inline& b) {
-  return a.kind == b.kind && a.text == b.text && a.destination == b.destination &&
-         a.title == b.title && a.number == b.number && a.children == b.children;
+  return a.kind == b.kind && a.text == b.text && a.number == b.number && a.children == b.children;
 }
 
 bool operator==(const MarkdownListItem& a, const MarkdownListItem& b) {
@@ -84,7 +85,7 @@ bool operator==(const MarkdownTable& a, const MarkdownTable& b) {
 bool operator==(const Block& a, const Block& b) {
   return a.kind == b.kind && a.level == b.level && a.inlines == b.inlines &&
          a.children == b.children && a.language == b.language && a.text == b.text &&
-         a.list == b.list && a.table == b.table;
+         a.list() == b.list() && a.table() == b.table();
 }
 
 }  // namespace wren::md

@@ -7,8 +7,10 @@
 // destructors of Block and Inline never recurse.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wren::md {
@@ -27,19 +29,20 @@ struct Inline {
     emphasis,           // children
     strong,             // children
     strikethrough,      // children
-    link,               // destination, title, children (content)
-    image,              // destination (source), title, children (alt)
+    link,               // destination(), title(), children (content)
+    image,              // destination() (source), title(), children (alt)
     html,               // text
     footnoteReference,  // number
     softBreak,
     hardBreak,
   };
 
+  // Kept small (64 bytes): a document holds hundreds of thousands of these. A link or
+  // image keeps its destination and title one after the other in `text`, and `number`
+  // says where the destination ends; read them with destination() and title().
   Kind kind = Kind::text;
+  int number = 0;  // footnoteReference: its number
   std::string text;
-  std::string destination;
-  std::string title;
-  int number = 0;
   Inlines children;
 
   Inline() = default;
@@ -58,16 +61,11 @@ struct Inline {
     i.children = std::move(c);
     return i;
   }
-  static Inline makeLink(std::string destination, std::string title, Inlines content) {
-    Inline i = makeContainer(Kind::link, std::move(content));
-    i.destination = std::move(destination);
-    i.title = std::move(title);
-    return i;
+  static Inline makeLink(std::string_view destination, std::string_view title, Inlines content) {
+    return makeTarget(Kind::link, destination, title, std::move(content));
   }
-  static Inline makeImage(std::string source, std::string title, Inlines alt) {
-    Inline i = makeLink(std::move(source), std::move(title), std::move(alt));
-    i.kind = Kind::image;
-    return i;
+  static Inline makeImage(std::string_view source, std::string_view title, Inlines alt) {
+    return makeTarget(Kind::image, source, title, std::move(alt));
   }
   static Inline makeFootnoteReference(int n) {
     Inline i;
@@ -82,7 +80,13 @@ struct Inline {
   }
 
   // Named views of the shared fields.
-  const std::string& source() const { return destination; }   // image
+  std::string_view destination() const {  // link, image
+    return std::string_view(text).substr(0, static_cast<std::size_t>(number));
+  }
+  std::string_view title() const {  // link, image
+    return std::string_view(text).substr(static_cast<std::size_t>(number));
+  }
+  std::string_view source() const { return destination(); }  // image
   const Inlines& alt() const { return children; }              // image
   const Inlines& content() const { return children; }          // link
 
@@ -94,6 +98,13 @@ struct Inline {
     Inline i;
     i.kind = k;
     i.text = std::move(s);
+    return i;
+  }
+  static Inline makeTarget(Kind k, std::string_view destination, std::string_view title, Inlines c) {
+    Inline i = makeContainer(k, std::move(c));
+    i.text.reserve(destination.size() + title.size());
+    i.text.append(destination).append(title);
+    i.number = static_cast<int>(destination.size());
     return i;
   }
 };
@@ -119,15 +130,41 @@ struct MarkdownTable {
   friend bool operator==(const MarkdownTable&, const MarkdownTable&);
 };
 
+// A value held on the heap, so that the many blocks that are neither lists nor tables
+// carry a null pointer instead of an empty list and table. Copies are deep.
+template <typename T>
+class Boxed {
+ public:
+  Boxed() = default;
+  explicit Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}
+  Boxed(const Boxed& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  const T& get() const {
+    static const T empty{};
+    return p_ ? *p_ : empty;
+  }
+  T* mutableGet() { return p_.get(); }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 struct Block {
   enum class Kind : std::uint8_t {
     paragraph,      // inlines
     heading,        // level, inlines
     blockQuote,     // children
-    list,           // list
+    list,           // list()
     code,           // language, text
     html,           // text
-    table,          // table
+    table,          // table()
     thematicBreak,
   };
 
@@ -137,8 +174,9 @@ struct Block {
   Blocks children;
   std::string language;
   std::string text;
-  MarkdownList list;
-  MarkdownTable table;
+
+  const MarkdownList& list() const { return list_.get(); }
+  const MarkdownTable& table() const { return table_.get(); }
 
   Block() = default;
   Block(const Block&) = default;
@@ -168,7 +206,7 @@ struct Block {
   static Block makeList(MarkdownList l) {
     Block b;
     b.kind = Kind::list;
-    b.list = std::move(l);
+    b.list_ = Boxed<MarkdownList>(std::move(l));
     return b;
   }
   static Block makeCode(std::string language, std::string text) {
@@ -187,7 +225,7 @@ struct Block {
   static Block makeTable(MarkdownTable t) {
     Block b;
     b.kind = Kind::table;
-    b.table = std::move(t);
+    b.table_ = Boxed<MarkdownTable>(std::move(t));
     return b;
   }
   static Block makeThematicBreak() {
@@ -198,6 +236,15 @@ struct Block {
 
   friend bool operator==(const Block&, const Block&);
   static void clearNested(Block&);
+  // The items of a list block, for releasing a tree without recursion; null otherwise.
+  std::vector<MarkdownListItem>* mutableItems() {
+    MarkdownList* l = list_.mutableGet();
+    return l ? &l->items : nullptr;
+  }
+
+ private:
+  Boxed<MarkdownList> list_;
+  Boxed<MarkdownTable> table_;
 };
 
 struct Footnote {

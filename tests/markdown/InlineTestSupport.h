@@ -36,11 +36,11 @@ inline void printInline(std::string& out, const Inline& i) {
     case K::strikethrough: out += "<del>"; printInlines(out, i.children); out += "</del>"; break;
     case K::link:
       out += "<a href=\"";
-      printEscaped(out, i.destination);
+      printEscaped(out, i.destination());
       out += "\"";
-      if (!i.title.empty()) {
+      if (!i.title().empty()) {
         out += " title=\"";
-        printEscaped(out, i.title);
+        printEscaped(out, i.title());
         out += "\"";
       }
       out += ">";
@@ -49,13 +49,13 @@ inline void printInline(std::string& out, const Inline& i) {
       break;
     case K::image:
       out += "<img src=\"";
-      printEscaped(out, i.destination);
+      printEscaped(out, i.destination());
       out += "\" alt=\"";
       printInlines(out, i.children);  // inlines shown as they are, to see their structure
       out += "\"";
-      if (!i.title.empty()) {
+      if (!i.title().empty()) {
         out += " title=\"";
-        printEscaped(out, i.title);
+        printEscaped(out, i.title());
         out += "\"";
       }
       out += " />";
