@@ -7,6 +7,18 @@ function(wren_defaults target)
   endif()
 endfunction()
 
+# Builds the model of a document out of hundreds of thousands of small allocations, and
+# re-parses on every change on disk: mimalloc (replacing malloc for the whole process)
+# makes that about a third cheaper than the C library's allocator. Not with the
+# sanitizers, which bring their own allocator.
+function(wren_fast_allocator target)
+  if(WREN_MIMALLOC AND NOT WREN_SANITIZE AND NOT WREN_FUZZ)
+    find_package(mimalloc CONFIG REQUIRED)
+    target_link_libraries(${target} PRIVATE mimalloc)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/AllocatorSetup.cpp)
+  endif()
+endfunction()
+
 if(WREN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
