@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace wren::md {
@@ -399,39 +402,41 @@ HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(ima
 std::string HTMLRenderer::render(const Markdown& document) { return Writer(imageSource_).render(document); }
 
 void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) {
-  // Eight bytes at a time: most text holds none of the four characters.
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const auto hasByte = [](std::uint64_t v, unsigned char b) {
-    const std::uint64_t x = v ^ (ones * b);
-    return (x - ones) & ~x & (ones * 0x80);
-  };
-  std::size_t start = 0;
-  std::size_t i = 0;
+  const char* const data = s.data();
   const std::size_t n = s.size();
-  while (i < n) {
-    if (i + 8 <= n) {
-      std::uint64_t v;
-      std::memcpy(&v, s.data() + i, 8);
-      if ((hasByte(v, '&') | hasByte(v, '<') | hasByte(v, '>') | hasByte(v, '"')) == 0) {
-        i += 8;
-        continue;
-      }
+  std::size_t start = 0;  // first byte not yet copied
+  std::size_t i = 0;
+  const auto escapeAt = [&](std::size_t k) {
+    out.append(data + start, k - start);
+    switch (data[k]) {
+      case '&': out.append("&amp;", 5); break;
+      case '<': out.append("&lt;", 4); break;
+      case '>': out.append("&gt;", 4); break;
+      default: out.append("&quot;", 6); break;
     }
-    const std::size_t end = std::min(n, i + 8);
-    for (; i < end; ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (!kEscapeBytes[c]) continue;
-      out.append(s.data() + start, i - start);
-      switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += "&quot;"; break;
-      }
-      start = i + 1;
+    start = k + 1;
+  };
+#ifdef __SSE2__
+  // Sixteen bytes at a time: most text holds none of the four characters, and one
+  // comparison per character and a mask find them all in a block.
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i quot = _mm_set1_epi8('"');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    while (mask != 0) {
+      escapeAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
     }
   }
-  out.append(s.data() + start, n - start);
+#endif
+  for (; i < n; ++i)
+    if (kEscapeBytes[static_cast<unsigned char>(data[i])]) escapeAt(i);
+  out.append(data + start, n - start);
 }
 
 std::string HTMLRenderer::escape(std::string_view s) {

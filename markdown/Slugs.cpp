@@ -79,6 +79,12 @@ std::string baseId(const std::string& lower) {
   int32_t i = 0;
   while (i < length) {
     const int32_t start = i;
+    if (bytes[i] < 0x80) {  // ASCII: letters and digits are the only letters, marks and numbers
+      const char a = static_cast<char>(bytes[i++]);
+      if (a == ' ') id += '-';
+      else if (a == '-' || a == '_' || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9')) id += a;
+      continue;
+    }
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) continue;  // cannot happen: the text came from ICU or was ASCII
