@@ -1,5 +1,7 @@
 #include "markdown/HTMLRenderer.h"
 
+#include "markdown/HTMLSink.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -24,10 +26,11 @@ constexpr std::array<bool, 256> kEscapeBytes = [] {
   return table;
 }();
 
-void appendNumber(std::string& out, long n) {
+template <typename Out>
+void appendNumber(Out& out, long n) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out.append(buffer, result.ptr);
+  out += std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 constexpr std::string_view kCheckedBox = "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> ";
@@ -67,19 +70,67 @@ std::string strippedLowerPrefix(std::string_view address, std::size_t limit) {
   return out;
 }
 
+char* writeEntity(char* out, char c) {
+  switch (c) {
+    case '&': std::memcpy(out, "&amp;", 5); return out + 5;
+    case '<': std::memcpy(out, "&lt;", 4); return out + 4;
+    case '>': std::memcpy(out, "&gt;", 4); return out + 4;
+    default: std::memcpy(out, "&quot;", 6); return out + 6;
+  }
+}
+
+// appendEscaped for the sink: writes straight into claimed room, in slices so that the
+// worst case (every byte an entity of six) never claims much more than is needed.
+void escapeInto(HTMLSink& sink, std::string_view s) {
+  const char* in = s.data();
+  const char* const inEnd = in + s.size();
+  while (in < inEnd) {
+    const std::size_t slice = std::min<std::size_t>(static_cast<std::size_t>(inEnd - in), 4096);
+    const char* const sliceEnd = in + slice;
+    char* out = sink.claim(slice * 6 + 16);
+#ifdef __SSE2__
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i quot = _mm_set1_epi8('"');
+    while (sliceEnd - in >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      // All sixteen bytes are stored; the cursor keeps only those before the first hit.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      if (mask == 0) {
+        in += 16;
+        out += 16;
+        continue;
+      }
+      const int k = __builtin_ctz(mask);
+      in += k;
+      out = writeEntity(out + k, *in++);
+    }
+#endif
+    for (; in < sliceEnd; ++in) {
+      if (kEscapeBytes[static_cast<unsigned char>(*in)]) out = writeEntity(out, *in);
+      else *out++ = *in;
+    }
+    sink.commit(out);
+  }
+}
+
 }  // namespace
 
 // Writes one document. Blocks and inlines are walked with explicit stacks so that deeply
 // nested documents cannot exhaust the call stack.
 class HTMLRenderer::Writer {
  public:
-  explicit Writer(const ImageSource& imageSource) : imageSource_(imageSource) {}
+  Writer(const ImageSource& imageSource, std::size_t blockCount)
+      : imageSource_(imageSource), out_(blockCount * 128) {}
 
   std::string render(const Markdown& document) {
-    out_.reserve(document.blocks.size() * 64);
     renderBlocks(document.blocks);
     if (!document.footnotes.empty()) renderFootnotes(document.footnotes);
-    return std::move(out_);
+    return out_.take();
   }
 
  private:
@@ -103,7 +154,7 @@ class HTMLRenderer::Writer {
     if (!out_.empty() && out_.back() != '\n') out_ += '\n';
   }
 
-  void escaped(std::string_view s) { HTMLRenderer::appendEscaped(out_, s); }
+  void escaped(std::string_view s) { escapeInto(out_, s); }
 
   void renderBlocks(const Blocks& blocks) {
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
@@ -386,7 +437,7 @@ class HTMLRenderer::Writer {
   }
 
   const ImageSource& imageSource_;
-  std::string out_;
+  HTMLSink out_;
   HeadingSlugger slugger_;
   std::unordered_map<int, int> footnoteRefCounts_;
   std::vector<Task> tasks_;
@@ -399,7 +450,9 @@ namespace wren::md {
 
 HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(imageSource)) {}
 
-std::string HTMLRenderer::render(const Markdown& document) { return Writer(imageSource_).render(document); }
+std::string HTMLRenderer::render(const Markdown& document) {
+  return Writer(imageSource_, document.blocks.size()).render(document);
+}
 
 void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) {
   const char* const data = s.data();

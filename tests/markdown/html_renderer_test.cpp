@@ -33,14 +33,32 @@ TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
   EXPECT_EQ(HTMLRenderer::escape("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e ' f");
   EXPECT_EQ(HTMLRenderer::escape("plain"), "plain");
   EXPECT_EQ(HTMLRenderer::escape("<\xCC\x81"), "&lt;\xCC\x81");  // a combining mark after it
-  // Every position within and across the eight-byte blocks the scan reads at once.
-  for (std::size_t at = 0; at < 20; ++at) {
+  // Every position within and across the sixteen-byte blocks the scan reads at once.
+  for (std::size_t at = 0; at < 40; ++at) {
     for (const char special : std::string("&<>\"")) {
-      std::string input(20, 'a');
+      std::string input(40, 'a');
       input[at] = special;
       const std::string entity = special == '&' ? "&amp;" : special == '<' ? "&lt;" : special == '>' ? "&gt;" : "&quot;";
-      EXPECT_EQ(HTMLRenderer::escape(input), std::string(at, 'a') + entity + std::string(19 - at, 'a')) << at;
+      EXPECT_EQ(HTMLRenderer::escape(input), std::string(at, 'a') + entity + std::string(39 - at, 'a')) << at;
     }
+  }
+}
+
+// The page is written through its own buffer, not through appendEscaped: long texts
+// with the four characters scattered, in runs (the largest growth: six bytes for one)
+// and around the slice boundaries must come out the same.
+TEST(HTMLRenderer, LongTextsEscapeAsAppendEscapedDoes) {
+  std::string scattered;
+  for (std::size_t i = 0; i < 20000; ++i) scattered += "&<>\"abcdefghijklm"[(i * 7919) % 17];
+  const std::vector<std::string> texts = {
+      scattered,
+      std::string(9000, '"'),
+      std::string(4095, 'a') + "<" + std::string(4096, 'b') + "&",
+      std::string(15, 'x') + std::string(33, '>') + std::string(17, 'y'),
+  };
+  for (const std::string& t : texts) {
+    EXPECT_EQ(render({Block::makeCode("", t)}), "<pre><code>" + HTMLRenderer::escape(t) + "</code></pre>\n") << t.size();
+    EXPECT_EQ(render({Block::makeParagraph(text(t.c_str()))}), "<p>" + HTMLRenderer::escape(t) + "</p>\n") << t.size();
   }
 }
 
