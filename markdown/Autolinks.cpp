@@ -1,5 +1,8 @@
 #include "markdown/Autolinks.h"
 
+#include <cstring>
+
+
 #include "markdown/ByteClasses.h"
 #include "markdown/URI.h"
 #include "markdown/UnicodeClasses.h"
@@ -262,12 +265,19 @@ bool linkifyText(const std::string& text, Inlines& out) {
   return true;
 }
 
-// "@", "://" and "www." are the only ways into an extended autolink (memchr-based finds).
-bool mayHoldAutolink(std::string_view s) {
-  return s.find('@') != npos || s.find("://") != npos || s.find("www.") != npos;
-}
-
 }  // namespace
+
+bool mayHoldAutolink(std::string_view s) {
+  // memchr for the rarer byte of each, then a look around it.
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  if (std::memchr(begin, '@', s.size()) != nullptr) return true;
+  for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, ':', static_cast<std::size_t>(end - q)))); ++q)
+    if (end - q >= 3 && q[1] == '/' && q[2] == '/') return true;
+  for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '.', static_cast<std::size_t>(end - q)))); ++q)
+    if (q - begin >= 3 && q[-1] == 'w' && q[-2] == 'w' && q[-3] == 'w') return true;
+  return false;
+}
 
 void linkifyTexts(Inlines& list) {
   std::size_t first = 0;

@@ -46,6 +46,9 @@ class ExtendedAutolinkFinder {
 // `t` without trailing characters that do not belong to an address.
 std::string_view trimAutolinkTail(std::string_view t);
 
+// True when `s` holds "@", "://" or "www.", the only ways into an extended autolink.
+bool mayHoldAutolink(std::string_view s);
+
 // Replaces the text values of `list` (not its nested lists) that hold extended autolinks by
 // text and link values.
 void linkifyTexts(Inlines& list);

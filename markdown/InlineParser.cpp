@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "markdown/Autolinks.h"
 #include "markdown/ByteClasses.h"
@@ -23,6 +26,25 @@ constexpr std::array<bool, 256> makeSpecial() {
 constexpr std::array<bool, 256> kSpecial = makeSpecial();
 
 bool isTrimmedByte(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The first special byte at or after `i`, or `n`. Text runs are most of a document, so
+// they are scanned sixteen bytes at a time.
+std::size_t findSpecial(const unsigned char* bytes, std::size_t i, std::size_t n) {
+#ifdef __SSE2__
+  const auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, '\n'), eq(v, '\\')), _mm_or_si128(eq(v, '`'), eq(v, '*'))),
+                     _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, '_'), eq(v, '~')), _mm_or_si128(eq(v, '['), eq(v, ']'))),
+                                  _mm_or_si128(eq(v, '<'), eq(v, '&'))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (i < n && !kSpecial[bytes[i]]) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -164,8 +186,7 @@ void InlineParser::Impl::parseText() {
   const std::size_t start = pos;
   const std::size_t n = subject.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(subject.data());
-  std::size_t i = pos + 1;  // the first byte is never special here
-  while (i < n && !kSpecial[bytes[i]]) ++i;
+  std::size_t i = findSpecial(bytes, pos + 1, n);  // the first byte is never special here
   // A "!" right before "[" opens an image: leave it for the next round.
   if (i < n && bytes[i] == '[' && bytes[i - 1] == '!' && i - 1 > start) --i;
   appendText(start, i - start);

@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Escapes and references can spell an address that the raw text does not hold.
         RenderCase{"www\\.x.com", "<a href=\"http://www.x.com\">www.x.com</a>"},
         RenderCase{"http:\\/\\/a.b", "<a href=\"http://a.b\">http://a.b</a>"},
-        RenderCase{"a&#64;b.co", "<a href=\"mailto:a@b.co\">a@b.co</a>"}));
+        RenderCase{"a&#64;b.co", "<a href=\"mailto:a@b.co\">a@b.co</a>"},
+        RenderCase{"http&#58;//x.com", "<a href=\"http://x.com\">http://x.com</a>"},
+        RenderCase{"ww&#119;.x.com", "<a href=\"http://www.x.com\">www.x.com</a>"}));
 
 TEST(TrimAutolinkTail, Cases) {
   const std::pair<const char*, const char*> cases[] = {
