@@ -70,6 +70,15 @@ std::string strippedLowerPrefix(std::string_view address, std::size_t limit) {
   return out;
 }
 
+bool hasEscapeByte(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  const auto has = [w](unsigned char b) {
+    const std::uint64_t x = w ^ (ones * b);
+    return (x - ones) & ~x & (ones * 0x80);
+  };
+  return (has('&') | has('<') | has('>') | has('"')) != 0;
+}
+
 char* writeEntity(char* out, char c) {
   switch (c) {
     case '&': std::memcpy(out, "&amp;", 5); return out + 5;
@@ -109,7 +118,29 @@ void escapeInto(HTMLSink& sink, std::string_view s) {
       in += k;
       out = writeEntity(out + k, *in++);
     }
+    // Fewer than sixteen bytes left: when the text is long enough, test them with one
+    // block that ends at the slice's end (overlapping bytes already written).
+    const auto left = static_cast<std::size_t>(sliceEnd - in);
+    if (left > 0 && static_cast<std::size_t>(sliceEnd - s.data()) >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sliceEnd - 16));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
+      if ((static_cast<unsigned>(_mm_movemask_epi8(hits)) >> (16 - left)) == 0) {
+        std::memcpy(out, in, left);
+        out += left;
+        in = sliceEnd;
+      }
+    }
 #endif
+    // Eight bytes at a time where they are clean.
+    while (sliceEnd - in >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, in, 8);
+      if (hasEscapeByte(w)) break;
+      std::memcpy(out, in, 8);
+      in += 8;
+      out += 8;
+    }
     for (; in < sliceEnd; ++in) {
       if (kEscapeBytes[static_cast<unsigned char>(*in)]) out = writeEntity(out, *in);
       else *out++ = *in;

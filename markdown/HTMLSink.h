@@ -18,6 +18,14 @@ class HTMLSink {
     end_ = cursor_ + buffer_.size();
   }
 
+  // String literals: the length is known here, so the copy compiles to a few moves.
+  template <std::size_t N>
+  HTMLSink& operator+=(const char (&literal)[N]) {
+    ensure(N - 1);
+    std::memcpy(cursor_, literal, N - 1);
+    cursor_ += N - 1;
+    return *this;
+  }
   HTMLSink& operator+=(std::string_view s) {
     ensure(s.size());
     std::memcpy(cursor_, s.data(), s.size());

@@ -44,18 +44,21 @@ TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
   }
 }
 
-// The page is written through its own buffer, not through appendEscaped: long texts
-// with the four characters scattered, in runs (the largest growth: six bytes for one)
-// and around the slice boundaries must come out the same.
-TEST(HTMLRenderer, LongTextsEscapeAsAppendEscapedDoes) {
+// The page is written through its own buffer, not through appendEscaped: texts of every
+// short length, long texts with the four characters scattered, in runs (the largest
+// growth: six bytes for one) and around the slice boundaries must come out the same.
+TEST(HTMLRenderer, TextsEscapeAsAppendEscapedDoes) {
   std::string scattered;
   for (std::size_t i = 0; i < 20000; ++i) scattered += "&<>\"abcdefghijklm"[(i * 7919) % 17];
-  const std::vector<std::string> texts = {
+  std::vector<std::string> texts = {
       scattered,
       std::string(9000, '"'),
       std::string(4095, 'a') + "<" + std::string(4096, 'b') + "&",
       std::string(15, 'x') + std::string(33, '>') + std::string(17, 'y'),
   };
+  // Short texts with one special at each place: the tails of the block scan.
+  for (std::size_t length = 1; length <= 40; ++length)
+    for (std::size_t at = 0; at < length; ++at) texts.push_back(std::string(at, 'a') + "&" + std::string(length - at - 1, 'b'));
   for (const std::string& t : texts) {
     EXPECT_EQ(render({Block::makeCode("", t)}), "<pre><code>" + HTMLRenderer::escape(t) + "</code></pre>\n") << t.size();
     EXPECT_EQ(render({Block::makeParagraph(text(t.c_str()))}), "<p>" + HTMLRenderer::escape(t) + "</p>\n") << t.size();
