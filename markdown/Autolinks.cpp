@@ -1,6 +1,9 @@
 #include "markdown/Autolinks.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 
 #include "markdown/ByteClasses.h"
@@ -268,14 +271,32 @@ bool linkifyText(const std::string& text, Inlines& out) {
 }  // namespace
 
 bool mayHoldAutolink(std::string_view s) {
-  // memchr for the rarer byte of each, then a look around it.
   const char* const begin = s.data();
-  const char* const end = begin + s.size();
-  if (std::memchr(begin, '@', s.size()) != nullptr) return true;
-  for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, ':', static_cast<std::size_t>(end - q)))); ++q)
-    if (end - q >= 3 && q[1] == '/' && q[2] == '/') return true;
-  for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '.', static_cast<std::size_t>(end - q)))); ++q)
-    if (q - begin >= 3 && q[-1] == 'w' && q[-2] == 'w' && q[-3] == 'w') return true;
+  const std::size_t n = s.size();
+  // "@" decides alone; ":" needs "//" after it and "." needs "www" before it.
+  const auto opens = [&](std::size_t i) {
+    switch (begin[i]) {
+      case '@': return true;
+      case ':': return n - i >= 3 && begin[i + 1] == '/' && begin[i + 2] == '/';
+      case '.': return i >= 3 && begin[i - 1] == 'w' && begin[i - 2] == 'w' && begin[i - 3] == 'w';
+      default: return false;
+    }
+  };
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i at = _mm_set1_epi8('@');
+  const __m128i colon = _mm_set1_epi8(':');
+  const __m128i dot = _mm_set1_epi8('.');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, colon)), _mm_cmpeq_epi8(v, dot))));
+    for (; mask != 0; mask &= mask - 1)
+      if (opens(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+  }
+#endif
+  for (; i < n; ++i)
+    if (opens(i)) return true;
   return false;
 }
 

@@ -84,6 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"http&#58;//x.com", "<a href=\"http://x.com\">http://x.com</a>"},
         RenderCase{"ww&#119;.x.com", "<a href=\"http://www.x.com\">www.x.com</a>"}));
 
+// The filter that lets leaves and texts skip the autolink search: "@", "://" and "www."
+// wherever they fall against the sixteen-byte blocks it reads.
+TEST(MayHoldAutolink, FindsEveryWayIn) {
+  for (const std::string way : {"@", "://", "www."}) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string text = std::string(at, 'x') + way + std::string(40 - at, 'y');
+      EXPECT_TRUE(mayHoldAutolink(text)) << text;
+    }
+  }
+  for (const std::string& text : std::vector<std::string>{"", "a:/b", "ww.x", "w.w.w.", "x ww w. : / /", std::string(100, '.') + ":/"})
+    EXPECT_FALSE(mayHoldAutolink(text)) << text;
+}
+
 TEST(TrimAutolinkTail, Cases) {
   const std::pair<const char*, const char*> cases[] = {
       {"www.a.com", "www.a.com"},     {"www.a.com.,:", "www.a.com"},   {"a(b)", "a(b)"},
