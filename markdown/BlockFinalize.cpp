@@ -8,16 +8,14 @@
 
 namespace wren::md {
 
-bool BlockParser::stripReferenceDefinitions(std::string& content) {
+bool BlockParser::stripReferenceDefinitions(std::string_view& content) {
   std::size_t consumed = 0;
   while (consumed < content.size() && content[consumed] == '[') {
-    const std::optional<std::size_t> length =
-        parseLinkReferenceDefinition(std::string_view(content).substr(consumed), references);
+    const std::optional<std::size_t> length = parseLinkReferenceDefinition(content.substr(consumed), references);
     if (!length || *length == 0) break;
     consumed += std::min(*length, content.size() - consumed);
   }
-  // One erase for the whole run keeps thousands of definitions linear.
-  content.erase(0, consumed);
+  content.remove_prefix(consumed);
   return consumed > 0;
 }
 
@@ -29,14 +27,16 @@ void BlockParser::finalizeParagraph(BlockNode* node) {
 }
 
 void BlockParser::finalizeCode(BlockNode* node) {
-  std::string& content = node->content;
+  std::string_view& content = node->content;
   if (node->fenced) {
     const std::size_t newline = content.find('\n');
-    const std::string_view infoLine =
-        newline == std::string::npos ? std::string_view(content) : std::string_view(content).substr(0, newline);
-    // Backslash escapes and character references of the info string.
-    node->info = unescapeString(toValidUTF8(trimWhitespaceBytes(infoLine)));
-    content.erase(0, newline == std::string::npos ? content.size() : newline + 1);
+    const std::string_view infoLine = content.substr(0, newline);
+    // Backslash escapes and character references of the info string; most have none.
+    const std::string_view info = trimWhitespaceBytes(infoLine);
+    bool plain = isValidUTF8(info);
+    for (std::size_t i = 0; plain && i < info.size(); ++i) plain = info[i] != '\\' && info[i] != '&';
+    node->info = plain ? info : store_.store(unescapeString(toValidUTF8(info)));
+    content.remove_prefix(newline == std::string_view::npos ? content.size() : newline + 1);
     return;
   }
   // Trailing blank lines go; the last line with anything but spaces keeps its own.
@@ -46,22 +46,20 @@ void BlockParser::finalizeCode(BlockNode* node) {
     if (content[i - 1] == '\n') earliestNewline = i - 1;
     --i;
   }
-  if (earliestNewline != std::string::npos) {
-    content.resize(earliestNewline);
-    content.push_back('\n');
-  }
+  // The byte at `earliestNewline` is that line feed.
+  if (earliestNewline != std::string_view::npos) content = content.substr(0, earliestNewline + 1);
 }
 
 void BlockParser::finalizeHTML(BlockNode* node) {
-  std::string& content = node->content;
+  std::string_view& content = node->content;
   std::size_t end = content.size();
   while (end > 0 && (content[end - 1] == ' ' || content[end - 1] == '\n')) --end;
-  content.resize(end);
+  content = content.substr(0, end);
 }
 
 void BlockParser::finalizeFootnote(BlockNode* node) {
   // The first definition of a label wins; definitions live only in `footnotes`.
-  footnotes.try_emplace(node->label, node);
+  footnotes.try_emplace(std::string(node->label), node);
   unlink(node);
 }
 

@@ -3,10 +3,13 @@
 // inline parsing happens later, in the block converter.
 //
 // Nodes are owned by the parser's arena (BlockParser keeps every node it creates), so
-// `children` and `parent` are plain pointers and releasing a tree never recurses.
+// `children` and `parent` are plain pointers and releasing a tree never recurses. Text
+// fields are views into the parsed input or into byte storage owned by the parser; they
+// stay valid while both live.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "markdown/Model.h"
@@ -16,11 +19,18 @@ namespace wren::md {
 struct ListData {
   bool bullet = true;
   unsigned char bulletChar = 0;  // '-', '+' or '*' for bullets; 0 for ordered
-  long start = 1;
   unsigned char delimiter = 0;   // '.' or ')' for ordered; 0 for bullets
+  bool tight = true;
+  std::int32_t start = 1;        // at most nine digits
   int padding = 0;
   int markerOffset = 0;
-  bool tight = true;
+};
+
+// Only tables carry this, so it lives beside the nodes (owned by the parser).
+struct TableData {
+  std::vector<TableAlignment> alignments;
+  std::vector<std::string> headerCells;           // raw bytes
+  std::vector<std::vector<std::string>> rows;     // raw bytes
 };
 
 struct BlockNode {
@@ -31,25 +41,23 @@ struct BlockNode {
   explicit BlockNode(Kind k) : kind(k) {}
 
   Kind kind;
-  BlockNode* parent = nullptr;
-  std::vector<BlockNode*> children;
   bool open = true;
-  std::string content;  // raw bytes
   bool lastLineBlank = false;
   bool lastLineChecked = false;
-  int startLine = 0;
-  int level = 0;
   bool fenced = false;
   unsigned char fenceChar = 0;
+  std::uint8_t fenceOffset = 0;  // indentation of the opening fence, below 4
+  std::uint8_t level = 0;        // heading level
+  std::uint8_t htmlType = 0;
+  int startLine = 0;
   int fenceLength = 0;
-  int fenceOffset = 0;
-  std::string info;
-  int htmlType = 0;
+  BlockNode* parent = nullptr;
+  std::vector<BlockNode*> children;
+  std::string_view content;  // raw bytes
+  std::string_view info;     // fenced code, backslash escapes and references resolved
   ListData list;
-  std::vector<TableAlignment> alignments;
-  std::vector<std::string> headerCells;           // raw bytes
-  std::vector<std::vector<std::string>> rows;     // raw bytes
-  std::string label;                              // footnote definition, normalised
+  TableData* table = nullptr;
+  std::string_view label;    // footnote definition, normalised
 };
 
 }  // namespace wren::md

@@ -67,6 +67,8 @@ void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
 
 BlockNode* BlockParser::parse(std::string_view text) {
   arena_.clear();
+  tables_.clear();
+  store_.clear();
   references.clear();
   footnotes.clear();
   doc_ = newNode(Kind::document, 0);
@@ -89,6 +91,7 @@ BlockNode* BlockParser::parse(std::string_view text) {
     }
     text = buffer_;
   }
+  textEnd_ = text.data() + text.size();
 
   const char* const begin = text.data();
   const std::size_t n = text.size();
@@ -127,7 +130,7 @@ void BlockParser::incorporateLine(std::string_view ln) {
   const bool whollyBlank = isWhollySpaceOrTab(ln);
   if (whollyBlank && blankRepeat_ != BlankRepeat::none) {
     // Same open blocks, same outcome as the previous blank line.
-    if (blankRepeat_ == BlankRepeat::newlineToTip) tip_->content.push_back('\n');
+    if (blankRepeat_ == BlankRepeat::newlineToTip) appendLineToTip(line_.substr(line_.size()));
     return;
   }
   blankRepeat_ = BlankRepeat::none;
@@ -357,15 +360,26 @@ void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
 }
 
 void BlockParser::addLine() {
-  // Leaves usually take several lines: skip the first few doublings of the buffer.
-  if (tip_->content.empty()) tip_->content.reserve(std::max<std::size_t>(120, 2 * line_.size()));
   if (partiallyConsumedTab_) {
     ++offset_;
-    tip_->content.append(static_cast<std::size_t>(4 - (column_ % 4)), ' ');
+    store_.append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
     partiallyConsumedTab_ = false;
   }
-  if (static_cast<std::size_t>(offset_) < line_.size()) tip_->content.append(line_.substr(static_cast<std::size_t>(offset_)));
-  tip_->content.push_back('\n');
+  appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
+}
+
+// Most leaves are stretches of the input: lines that follow each other with nothing
+// taken off their starts. Those just widen their view; anything else is copied.
+void BlockParser::appendLineToTip(std::string_view piece) {
+  std::string_view& content = tip_->content;
+  const char* const lineEnd = line_.data() + line_.size();
+  if (lineEnd < textEnd_ && *lineEnd == '\n' &&
+      (content.empty() || content.data() + content.size() == piece.data())) {
+    content = std::string_view(content.empty() ? piece.data() : content.data(), content.size() + piece.size() + 1);
+    return;
+  }
+  store_.append(content, piece);
+  store_.append(content, "\n");
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The block-structure parser: reads a text line by line and builds the tree of BlockNodes.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "markdown/BlockNode.h"
 #include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
+#include "markdown/TextStore.h"
 
 namespace wren::md {
 
@@ -21,7 +23,8 @@ class BlockParser {
   BlockParser& operator=(const BlockParser&) = delete;
 
   // Parses the whole text and returns the document node (owned by this parser).
-  // Afterwards `references` and `footnotes` are complete.
+  // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
+  // where it can, so `text` must outlive the use of the tree.
   BlockNode* parse(std::string_view text);
 
   ReferenceMap references;
@@ -38,6 +41,9 @@ class BlockParser {
   void advanceNextNonspace();
   void advanceOffset(std::ptrdiff_t count, bool columns);
   void addLine();
+  // Appends `piece` (the rest of the current line from some offset) and a line feed to
+  // the tip's text.
+  void appendLineToTip(std::string_view piece);
   BlockNode* addChild(Kind kind);
   void closeUnmatchedBlocks();
   void finalize(BlockNode* node);
@@ -68,7 +74,7 @@ class BlockParser {
   static void finalizeHTML(BlockNode* node);
   void finalizeFootnote(BlockNode* node);
   // Removes link reference definitions from the start of `content`; true when one was.
-  bool stripReferenceDefinitions(std::string& content);
+  bool stripReferenceDefinitions(std::string_view& content);
 
   // Tables (Tables.cpp).
   int startTable(BlockNode* paragraph);
@@ -79,7 +85,10 @@ class BlockParser {
 
   // Every node lives here, in chunks that never move, so teardown is one flat loop.
   std::vector<std::vector<BlockNode>> arena_;
+  std::deque<TableData> tables_;
+  TextStore store_;     // leaf text that is not a stretch of the input
   std::string buffer_;  // the input with NUL bytes replaced, when there were any
+  const char* textEnd_ = nullptr;
 
   BlockNode* doc_ = nullptr;
   BlockNode* tip_ = nullptr;

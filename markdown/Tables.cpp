@@ -78,20 +78,21 @@ int BlockParser::startTable(BlockNode* paragraph) {
   }
 
   // The header row is the paragraph's last non-empty line.
-  const std::string& content = paragraph->content;
+  const std::string_view content = paragraph->content;
   std::size_t headerEnd = content.size();
   while (headerEnd > 0 && content[headerEnd - 1] == '\n') --headerEnd;
   if (headerEnd == 0) return 0;
   const std::size_t lastNewline = content.rfind('\n', headerEnd - 1);
   const std::size_t headerStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
   std::vector<std::string> header =
-      splitTableRow(std::string_view(content).substr(headerStart, headerEnd - headerStart), 0, false);
+      splitTableRow(content.substr(headerStart, headerEnd - headerStart), 0, false);
   if (header.size() != alignments.size()) return 0;
 
   closeUnmatchedBlocks();
   BlockNode* table = newNode(Kind::table, lineNumber_);
-  table->alignments = std::move(alignments);
-  table->headerCells = std::move(header);
+  table->table = &tables_.emplace_back();
+  table->table->alignments = std::move(alignments);
+  table->table->headerCells = std::move(header);
 
   // The lines before the header row stay a paragraph (empty lines dropped).
   std::string before;
@@ -100,14 +101,14 @@ int BlockParser::startTable(BlockNode* paragraph) {
     std::size_t end = content.find('\n', i);
     if (end == std::string::npos || end > headerStart) end = headerStart;
     if (end > i) {
-      before.append(content, i, end - i);
+      before.append(content.substr(i, end - i));
       before.push_back('\n');
     }
     i = end + 1;
   }
   if (!before.empty()) {
     BlockNode* parent = paragraph->parent;
-    paragraph->content = std::move(before);
+    paragraph->content = store_.store(before);
     finalize(paragraph);
     appendChild(parent, table);
   } else {
@@ -153,8 +154,8 @@ bool BlockParser::tableContinues() const {
 }
 
 void BlockParser::addTableRow(BlockNode* table) {
-  table->rows.push_back(
-      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->alignments.size(), true));
+  table->table->rows.push_back(
+      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->table->alignments.size(), true));
 }
 
 }  // namespace wren::md
