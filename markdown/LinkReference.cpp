@@ -127,8 +127,7 @@ std::optional<std::size_t> parseLinkReferenceDefinition(std::string_view bytes, 
 
   std::string key = normalizeLabel(rawLabel.substr(1, rawLabel.size() - 2));
   if (isBlankKey(key)) return std::nullopt;
-  if (!references.count(key))
-    references.emplace(std::move(key), LinkReference{std::move(*destination), title ? std::move(*title) : std::string()});
+  references.try_emplace(std::move(key), LinkReference{std::move(*destination), title ? std::move(*title) : std::string()});
   return pos;
 }
 

@@ -42,6 +42,13 @@ std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos
   return std::nullopt;
 }
 
+// "[", "]" and "\\": the bytes a label scan stops at.
+constexpr std::array<bool, 256> kLabelSpecial = [] {
+  std::array<bool, 256> t{};
+  t['['] = t[']'] = t['\\'] = true;
+  return t;
+}();
+
 // Byte classes of the bare destination scan; one table lookup per ordinary byte.
 enum : unsigned char { kPlain = 0, kOther, kBackslash, kOpen, kClose, kStop };
 
@@ -185,6 +192,10 @@ std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
   std::size_t i = pos + 1;
   while (i < limit) {
     const char c = s[i];
+    if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
+      ++i;
+      continue;
+    }
     if (c == ']') {
       const std::size_t length = i + 1 - pos;
       pos = i + 1;
