@@ -63,12 +63,12 @@ Block BlockConverter::convertLeaf(const BlockNode& node) {
   return Block::makeThematicBreak();  // containers never reach here
 }
 
-Blocks BlockConverter::convert(const std::vector<BlockNode*>& nodes) {
+Blocks BlockConverter::convert(const NodeList& nodes) {
   // Containers are walked with an explicit stack: one frame per open container, whose
   // result is handed to the frame below when its children are done.
   struct Frame {
     BlockNode::Kind kind;  // document (the caller's list), blockQuote, list or item
-    const std::vector<BlockNode*>* nodes;
+    const NodeList* nodes;
     std::size_t index = 0;
     Blocks blocks;                        // document, blockQuote, item
     std::vector<MarkdownListItem> items;  // list

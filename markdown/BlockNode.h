@@ -7,7 +7,10 @@
 // fields are views into the parsed input or into byte storage owned by the parser; they
 // stay valid while both live.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,33 @@ struct ListData {
   std::int32_t start = 1;        // at most nine digits
   int padding = 0;
   int markerOffset = 0;
+};
+
+struct BlockNode;
+
+// The children of a block: an array in storage owned by the parser, which alone adds and
+// removes entries. Reads like a const std::vector<BlockNode*>.
+class NodeList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  BlockNode* operator[](std::size_t i) const { return data_[i]; }
+  BlockNode* at(std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("NodeList::at");
+    return data_[i];
+  }
+  BlockNode* front() const { return data_[0]; }
+  BlockNode* back() const { return data_[size_ - 1]; }
+  BlockNode* const* begin() const { return data_; }
+  BlockNode* const* end() const { return data_ + size_; }
+  std::reverse_iterator<BlockNode* const*> rbegin() const { return std::reverse_iterator(end()); }
+  std::reverse_iterator<BlockNode* const*> rend() const { return std::reverse_iterator(begin()); }
+
+ private:
+  friend class BlockParser;
+  BlockNode** data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // Only tables carry this, so it lives beside the nodes (owned by the parser).
@@ -52,7 +82,7 @@ struct BlockNode {
   int startLine = 0;
   int fenceLength = 0;
   BlockNode* parent = nullptr;
-  std::vector<BlockNode*> children;
+  NodeList children;
   std::string_view content;  // raw bytes
   std::string_view info;     // fenced code, backslash escapes and references resolved
   ListData list;

@@ -37,7 +37,31 @@ BlockNode* BlockParser::newNode(Kind kind, int startLine) {
 
 void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
   child->parent = parent;
-  parent->children.push_back(child);
+  NodeList& list = parent->children;
+  if (list.size_ == list.capacity_) growChildren(list);
+  list.data_[list.size_++] = child;
+}
+
+// Doubles the array: in place when it is the last one allocated, else by a copy to
+// fresh slots.
+void BlockParser::growChildren(NodeList& list) {
+  const std::size_t capacity = list.capacity_ == 0 ? 2 : 2 * list.capacity_;
+  const std::size_t room = static_cast<std::size_t>(slotEnd_ - slotNext_);
+  if (list.data_ != nullptr && list.data_ + list.capacity_ == slotNext_ && room >= capacity - list.capacity_) {
+    slotNext_ += capacity - list.capacity_;
+    list.capacity_ = capacity;
+    return;
+  }
+  if (room < capacity) {
+    const std::size_t chunk = std::max<std::size_t>(4096, 2 * capacity);
+    slotChunks_.push_back(std::make_unique_for_overwrite<BlockNode*[]>(chunk));
+    slotNext_ = slotChunks_.back().get();
+    slotEnd_ = slotNext_ + chunk;
+  }
+  if (list.size_ > 0) std::memcpy(slotNext_, list.data_, list.size_ * sizeof(BlockNode*));
+  list.data_ = slotNext_;
+  list.capacity_ = capacity;
+  slotNext_ += capacity;
 }
 
 // Removed nodes are nearly always the last child (the tip's own leaf), so search from
@@ -45,12 +69,13 @@ void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
 void BlockParser::unlink(BlockNode* node) {
   BlockNode* parent = node->parent;
   if (parent == nullptr) return;
-  auto& siblings = parent->children;
-  if (!siblings.empty() && siblings.back() == node) {
-    siblings.pop_back();
-  } else {
-    auto it = std::find(siblings.rbegin(), siblings.rend(), node);
-    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  NodeList& siblings = parent->children;
+  for (std::size_t i = siblings.size_; i > 0; --i) {
+    if (siblings.data_[i - 1] == node) {
+      std::copy(siblings.data_ + i, siblings.data_ + siblings.size_, siblings.data_ + i - 1);
+      --siblings.size_;
+      break;
+    }
   }
   node->parent = nullptr;
 }
@@ -58,15 +83,21 @@ void BlockParser::unlink(BlockNode* node) {
 void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
   BlockNode* parent = old->parent;
   if (parent == nullptr) return;
-  auto it = std::find(parent->children.rbegin(), parent->children.rend(), old);
-  if (it == parent->children.rend()) return;
-  *it = newcomer;
-  newcomer->parent = parent;
-  old->parent = nullptr;
+  NodeList& siblings = parent->children;
+  for (std::size_t i = siblings.size_; i > 0; --i) {
+    if (siblings.data_[i - 1] == old) {
+      siblings.data_[i - 1] = newcomer;
+      newcomer->parent = parent;
+      old->parent = nullptr;
+      return;
+    }
+  }
 }
 
 BlockNode* BlockParser::parse(std::string_view text) {
   arena_.clear();
+  slotChunks_.clear();
+  slotNext_ = slotEnd_ = nullptr;
   tables_.clear();
   store_.clear();
   references.clear();
@@ -293,6 +324,15 @@ BlockParser::Continuation BlockParser::continueNode(BlockNode* node) {
 void BlockParser::findNextNonspace() {
   const std::size_t len = line_.size();
   std::size_t i = static_cast<std::size_t>(offset_);
+  if (i < len && line_[i] != ' ' && line_[i] != '\t') {
+    // Nothing to skip: the usual case for unindented lines and after container markers.
+    blank_ = false;
+    nextNonspace_ = offset_;
+    nextNonspaceColumn_ = column_;
+    indent_ = 0;
+    indented_ = false;
+    return;
+  }
   std::ptrdiff_t cols = column_;
   if (spaceScan_.line == lineNumber_ && offset_ >= spaceScan_.from && offset_ <= spaceScan_.next) {
     // Only spaces (one column each) lie between here and the end of the last scan.

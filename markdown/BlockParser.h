@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,7 +53,8 @@ class BlockParser {
 
   // Tree operations on arena nodes.
   BlockNode* newNode(Kind kind, int startLine);
-  static void appendChild(BlockNode* parent, BlockNode* child);
+  void appendChild(BlockNode* parent, BlockNode* child);
+  void growChildren(NodeList& list);
   static void unlink(BlockNode* node);
   static void replace(BlockNode* old, BlockNode* newcomer);
 
@@ -85,6 +87,10 @@ class BlockParser {
 
   // Every node lives here, in chunks that never move, so teardown is one flat loop.
   std::vector<std::vector<BlockNode>> arena_;
+  // Children arrays, bump-allocated; a grown array leaves its old slots behind.
+  std::vector<std::unique_ptr<BlockNode*[]>> slotChunks_;
+  BlockNode** slotNext_ = nullptr;
+  BlockNode** slotEnd_ = nullptr;
   std::deque<TableData> tables_;
   TextStore store_;     // leaf text that is not a stretch of the input
   std::string buffer_;  // the input with NUL bytes replaced, when there were any
