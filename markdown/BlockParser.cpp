@@ -321,18 +321,9 @@ BlockParser::Continuation BlockParser::continueNode(BlockNode* node) {
   return Continuation::failed;
 }
 
-void BlockParser::findNextNonspace() {
+void BlockParser::skipSpacesFromOffset() {
   const std::size_t len = line_.size();
   std::size_t i = static_cast<std::size_t>(offset_);
-  if (i < len && line_[i] != ' ' && line_[i] != '\t') {
-    // Nothing to skip: the usual case for unindented lines and after container markers.
-    blank_ = false;
-    nextNonspace_ = offset_;
-    nextNonspaceColumn_ = column_;
-    indent_ = 0;
-    indented_ = false;
-    return;
-  }
   std::ptrdiff_t cols = column_;
   if (spaceScan_.line == lineNumber_ && offset_ >= spaceScan_.from && offset_ <= spaceScan_.next) {
     // Only spaces (one column each) lie between here and the end of the last scan.

@@ -38,7 +38,21 @@ class BlockParser {
   // Line loop (BlockParser.cpp).
   void incorporateLine(std::string_view ln);
   Continuation continueNode(BlockNode* node);
-  void findNextNonspace();
+  // Sets nextNonspace_, indent_, blank_... for the line from offset_.
+  void findNextNonspace() {
+    const std::size_t i = static_cast<std::size_t>(offset_);
+    if (i < line_.size() && line_[i] != ' ' && line_[i] != '\t') {
+      // Nothing to skip: the usual case for unindented lines and after container markers.
+      blank_ = false;
+      nextNonspace_ = offset_;
+      nextNonspaceColumn_ = column_;
+      indent_ = 0;
+      indented_ = false;
+      return;
+    }
+    skipSpacesFromOffset();
+  }
+  void skipSpacesFromOffset();
   void advanceNextNonspace();
   void advanceOffset(std::ptrdiff_t count, bool columns);
   void addLine();
