@@ -358,13 +358,7 @@ void BlockParser::skipSpacesFromOffset() {
   indented_ = indent_ >= 4;
 }
 
-void BlockParser::advanceNextNonspace() {
-  offset_ = nextNonspace_;
-  column_ = nextNonspaceColumn_;
-  partiallyConsumedTab_ = false;
-}
-
-void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
+void BlockParser::advanceOffsetSlowly(std::ptrdiff_t count, bool columns) {
   const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(line_.size());
   while (count > 0 && offset_ < len) {
     if (line_[offset_] == '\t') {

@@ -53,8 +53,23 @@ class BlockParser {
     skipSpacesFromOffset();
   }
   void skipSpacesFromOffset();
-  void advanceNextNonspace();
-  void advanceOffset(std::ptrdiff_t count, bool columns);
+  void advanceNextNonspace() {
+    offset_ = nextNonspace_;
+    column_ = nextNonspaceColumn_;
+    partiallyConsumedTab_ = false;
+  }
+  // Moves `count` bytes on, or with `columns` `count` columns (a tab may be left partly
+  // consumed).
+  void advanceOffset(std::ptrdiff_t count, bool columns) {
+    if (count == 1 && offset_ < static_cast<std::ptrdiff_t>(line_.size()) && line_[static_cast<std::size_t>(offset_)] != '\t') {
+      ++offset_;
+      ++column_;
+      partiallyConsumedTab_ = false;
+      return;
+    }
+    advanceOffsetSlowly(count, columns);
+  }
+  void advanceOffsetSlowly(std::ptrdiff_t count, bool columns);
   void addLine();
   // Appends `piece` (the rest of the current line from some offset) and a line feed to
   // the tip's text.
