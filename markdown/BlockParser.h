@@ -41,9 +41,9 @@ class BlockParser {
   // Sets nextNonspace_, indent_, blank_... for the line from offset_.
   void findNextNonspace() {
     const std::size_t i = static_cast<std::size_t>(offset_);
-    if (i < line_.size() && line_[i] != ' ' && line_[i] != '\t') {
+    if (i >= line_.size() || (line_[i] != ' ' && line_[i] != '\t')) {
       // Nothing to skip: the usual case for unindented lines and after container markers.
-      blank_ = false;
+      blank_ = i >= line_.size();
       nextNonspace_ = offset_;
       nextNonspaceColumn_ = column_;
       indent_ = 0;
