@@ -24,9 +24,9 @@ struct ListData {
   unsigned char bulletChar = 0;  // '-', '+' or '*' for bullets; 0 for ordered
   unsigned char delimiter = 0;   // '.' or ')' for ordered; 0 for bullets
   bool tight = true;
-  std::int32_t start = 1;        // at most nine digits
-  int padding = 0;
-  int markerOffset = 0;
+  std::uint8_t padding = 0;       // marker and following spaces, at most 14 columns
+  std::uint8_t markerOffset = 0;  // indentation of the marker, below 4
+  std::int32_t start = 1;         // at most nine digits
 };
 
 struct BlockNode;
@@ -81,11 +81,11 @@ struct BlockNode {
   std::uint8_t htmlType = 0;
   int startLine = 0;
   int fenceLength = 0;
+  ListData list;
   BlockNode* parent = nullptr;
   NodeList children;
   std::string_view content;  // raw bytes
   std::string_view info;     // fenced code, backslash escapes and references resolved
-  ListData list;
   TableData* table = nullptr;
   std::string_view label;    // footnote definition, normalised
 };

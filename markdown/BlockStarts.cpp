@@ -247,15 +247,15 @@ int BlockParser::startListItem(BlockNode* container) {
   const bool blankItem = static_cast<std::size_t>(offset_) >= line_.size();
   const std::ptrdiff_t spacesAfterMarker = column_ - markerEndColumn;
   if (blankItem || spacesAfterMarker >= 5 || spacesAfterMarker < 1) {
-    data.padding = static_cast<int>(markerLength) + 1;
+    data.padding = static_cast<std::uint8_t>(markerLength + 1);
     column_ = markerEndColumn;
     offset_ = markerEndOffset;
     partiallyConsumedTab_ = false;
     if (isSpaceOrTab(byteAt(line_, static_cast<std::size_t>(offset_)))) advanceOffset(1, true);
   } else {
-    data.padding = static_cast<int>(markerLength + static_cast<std::size_t>(spacesAfterMarker));
+    data.padding = static_cast<std::uint8_t>(markerLength + static_cast<std::size_t>(spacesAfterMarker));
   }
-  data.markerOffset = static_cast<int>(markerOffset);
+  data.markerOffset = static_cast<std::uint8_t>(markerOffset);
 
   closeUnmatchedBlocks();
   const ListData& current = container->list;
