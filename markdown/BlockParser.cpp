@@ -106,6 +106,7 @@ BlockNode* BlockParser::parse(std::string_view text) {
   tip_ = oldtip_ = lastMatchedContainer_ = doc_;
   lineNumber_ = 0;
   allClosed_ = true;
+  openBlocksClear_ = true;
   blankRepeat_ = BlankRepeat::none;
   breakScan_ = {};
 
@@ -212,8 +213,13 @@ void BlockParser::incorporateLine(std::string_view ln) {
   const bool lastLineBlank =
       blank_ && !(kind == Kind::blockQuote || (kind == Kind::code && container->fenced) ||
                   (kind == Kind::item && container->children.empty() && container->startLine == lineNumber_));
-  // The walk is as long as the chain just matched or opened on this line.
-  for (BlockNode* node = container; node != nullptr; node = node->parent) node->lastLineBlank = lastLineBlank;
+  // The walk is as long as the chain just matched or opened on this line. Blocks below
+  // `container` are closed by now and new blocks start clear, so after a walk that wrote
+  // false every open block stays clear until a walk writes true.
+  if (lastLineBlank || !openBlocksClear_) {
+    for (BlockNode* node = container; node != nullptr; node = node->parent) node->lastLineBlank = lastLineBlank;
+    openBlocksClear_ = !lastLineBlank;
+  }
 
   if (kind == Kind::code || kind == Kind::html || kind == Kind::paragraph) {
     const bool onlyNewline = offset_ >= static_cast<std::ptrdiff_t>(line_.size()) && !partiallyConsumedTab_;

@@ -140,6 +140,7 @@ class BlockParser {
   bool blank_ = false;
   bool partiallyConsumedTab_ = false;
   bool allClosed_ = true;
+  bool openBlocksClear_ = true;  // no open block has lastLineBlank set
   // What a further line of only spaces and tabs would do, when the previous line was one
   // too and its outcome cannot depend on the amount of white space: nothing at all, or a
   // line feed added to the open code or HTML block. Such lines then skip the walk over
