@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "markdown/ByteClasses.h"
 #include "markdown/HTMLPatterns.h"
@@ -27,18 +29,31 @@ BlockParser::BlockParser() = default;
 BlockParser::~BlockParser() = default;
 
 BlockNode* BlockParser::newNode(Kind kind, int startLine) {
-  if (arena_.empty() || arena_.back().size() == arena_.back().capacity()) {
-    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 256);
+  static_assert(std::is_trivially_destructible_v<BlockNode>, "chunks are freed without destroying nodes");
+  if (nodeNext_ == nodeEnd_) {
+    const std::size_t count = arena_.size() < 8 ? 32 : 256;
+    arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(count));
+    nodeNext_ = arena_.back().get();
+    nodeEnd_ = nodeNext_ + count;
   }
-  BlockNode& node = arena_.back().emplace_back(kind);
-  node.startLine = startLine;
-  return &node;
+  BlockNode* node = new (nodeNext_++) BlockNode(kind);
+  node->startLine = startLine;
+  return node;
 }
 
 void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
   child->parent = parent;
   NodeList& list = parent->children;
-  if (list.size_ == list.capacity_) growChildren(list);
+  if (list.size_ == list.capacity_) {
+    if (list.capacity_ == 0 && slotEnd_ - slotNext_ >= 2) {
+      // A first child: two fresh slots (most containers keep one or two children).
+      list.data_ = slotNext_;
+      list.capacity_ = 2;
+      slotNext_ += 2;
+    } else {
+      growChildren(list);
+    }
+  }
   list.data_[list.size_++] = child;
 }
 
@@ -96,6 +111,7 @@ void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
 
 BlockNode* BlockParser::parse(std::string_view text) {
   arena_.clear();
+  nodeNext_ = nodeEnd_ = nullptr;
   slotChunks_.clear();
   slotNext_ = slotEnd_ = nullptr;
   tables_.clear();

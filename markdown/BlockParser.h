@@ -114,8 +114,14 @@ class BlockParser {
 
   std::string_view rest() const { return line_.substr(static_cast<std::size_t>(nextNonspace_)); }
 
-  // Every node lives here, in chunks that never move, so teardown is one flat loop.
-  std::vector<std::vector<BlockNode>> arena_;
+  // Every node lives here, in chunks that never move; nodes own nothing, so teardown
+  // frees the chunks.
+  struct NodeStorage {
+    alignas(BlockNode) unsigned char bytes[sizeof(BlockNode)];
+  };
+  std::vector<std::unique_ptr<NodeStorage[]>> arena_;
+  NodeStorage* nodeNext_ = nullptr;
+  NodeStorage* nodeEnd_ = nullptr;
   // Children arrays, bump-allocated; a grown array leaves its old slots behind.
   std::vector<std::unique_ptr<BlockNode*[]>> slotChunks_;
   BlockNode** slotNext_ = nullptr;

@@ -165,6 +165,10 @@ int BlockParser::startThematicBreak(BlockNode*) {
   // marker bytes and spaces ended, so the line is scanned once.
   const std::size_t from = static_cast<std::size_t>(nextNonspace_);
   const char marker = line_[from];
+  // A break has a second marker before any other byte; most items have text there.
+  std::size_t second = from + 1;
+  while (second < line_.size() && (line_[second] == ' ' || line_[second] == '\t')) ++second;
+  if (second >= line_.size() || line_[second] != marker) return 0;
   if (breakScan_.line != lineNumber_ || breakScan_.marker != marker || from < breakScan_.from ||
       from > breakScan_.end) {
     std::size_t end = from;

@@ -64,6 +64,16 @@ TEST(LinkLabel, LengthLimit) {
   pos = 2;
   EXPECT_EQ(parseLinkLabel("x [ab]", pos), 4u);
   EXPECT_EQ(pos, 6u);
+  // Past the first 32 bytes the scan changes gear; escapes and brackets still count.
+  const std::string a40(40, 'a');
+  const std::pair<std::string, std::size_t> longer[] = {
+      {"[" + a40 + "]", 42}, {"[" + a40 + "\\]b]", 45}, {"[" + a40 + "[b]", 0}, {"[" + a40, 0},
+      {"[" + a40 + "\\\\]", 44}, {"[" + std::string(31, 'a') + "\\]" + a40 + "]", 75},
+  };
+  for (const auto& [label, length] : longer) {
+    pos = 0;
+    EXPECT_EQ(parseLinkLabel(label, pos), length) << label;
+  }
 }
 
 struct DefinitionCase {
