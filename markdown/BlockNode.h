@@ -85,9 +85,12 @@ struct BlockNode {
   BlockNode* parent = nullptr;
   NodeList children;
   std::string_view content;  // raw bytes
-  std::string_view info;     // fenced code, backslash escapes and references resolved
-  TableData* table = nullptr;
-  std::string_view label;    // footnote definition, normalised
+  // What one kind alone carries; read only the member of the node's kind.
+  union {
+    std::string_view info{};  // code: the fenced info string, escapes and references resolved
+    TableData* table;         // table
+    std::string_view label;   // footnote definition: the normalised label
+  };
 };
 
 }  // namespace wren::md
