@@ -2,15 +2,37 @@
 // the start of paragraphs, the info string and trailing blank lines of code, trailing
 // blank lines of HTML, and the registration of footnote definitions.
 
+#include <algorithm>
+#include <cstring>
+
 #include "markdown/BlockParser.h"
 #include "markdown/ByteClasses.h"
 #include "markdown/Utf8.h"
 
 namespace wren::md {
 
+namespace {
+
+// False when `s`, from its "[", cannot start a definition: the first "]" within reach of
+// a label is not followed by ":" and no backslash before it could escape it. Settles the
+// usual "[text](url)" paragraph with two memchr calls.
+bool mayStartDefinition(std::string_view s) {
+  const std::size_t limit = std::min<std::size_t>(s.size(), 1001);
+  if (limit < 2) return false;
+  const void* found = std::memchr(s.data() + 1, ']', limit - 1);
+  std::size_t stop = limit;
+  if (found != nullptr) {
+    stop = static_cast<std::size_t>(static_cast<const char*>(found) - s.data());
+    if (stop + 1 < s.size() && s[stop + 1] == ':') return true;
+  }
+  return std::memchr(s.data() + 1, '\\', stop - 1) != nullptr;
+}
+
+}  // namespace
+
 bool BlockParser::stripReferenceDefinitions(std::string_view& content) {
   std::size_t consumed = 0;
-  while (consumed < content.size() && content[consumed] == '[') {
+  while (consumed < content.size() && content[consumed] == '[' && mayStartDefinition(content.substr(consumed))) {
     const std::optional<std::size_t> length = parseLinkReferenceDefinition(content.substr(consumed), references);
     if (!length || *length == 0) break;
     consumed += std::min(*length, content.size() - consumed);
