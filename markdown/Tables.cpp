@@ -50,20 +50,34 @@ std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns
 
   std::vector<std::string> cells;
   if (normalise) cells.reserve(columns);
-  std::string cell;
+  // A cell is copied straight from the row unless it holds an escaped pipe.
+  const auto add = [&](std::string_view raw, bool escapedPipe) {
+    if (normalise && cells.size() >= columns) return;
+    if (!escapedPipe) {
+      cells.emplace_back(trimWhitespaceBytes(raw));
+      return;
+    }
+    std::string cell;
+    cell.reserve(raw.size());
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == '|') ++k;
+      cell.push_back(raw[k]);
+    }
+    cells.emplace_back(trimWhitespaceBytes(cell));
+  };
+  std::size_t start = 0;
+  bool escapedPipe = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '|') {
-      if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
-      cell.clear();
-    } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
-      cell.push_back('|');
+    if (s[i] == '|') {
+      add(s.substr(start, i - start), escapedPipe);
+      start = i + 1;
+      escapedPipe = false;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
+      escapedPipe = true;
       ++i;
-    } else {
-      cell.push_back(c);
     }
   }
-  if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
+  add(s.substr(start), escapedPipe);
   if (normalise) cells.resize(columns);
   return cells;
 }
