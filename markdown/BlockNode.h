@@ -7,6 +7,7 @@
 // fields are views into the parsed input or into byte storage owned by the parser; they
 // stay valid while both live.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -32,7 +33,8 @@ struct ListData {
 struct BlockNode;
 
 // The children of a block: an array in storage owned by the parser, which alone adds and
-// removes entries. Reads like a const std::vector<BlockNode*>.
+// removes entries. Reads like a const std::vector<BlockNode*>. Arrays hold a power of
+// two of slots, at least two, so the size tells a lower bound of the room.
 class NodeList {
  public:
   std::size_t size() const { return size_; }
@@ -51,9 +53,9 @@ class NodeList {
 
  private:
   friend class BlockParser;
+  std::size_t knownCapacity() const { return data_ == nullptr ? 0 : size_ <= 2 ? 2 : std::bit_ceil(size_); }
   BlockNode** data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 // Only tables carry this, so it lives beside the nodes (owned by the parser).

@@ -44,15 +44,12 @@ BlockNode* BlockParser::newNode(Kind kind, int startLine) {
 void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
   child->parent = parent;
   NodeList& list = parent->children;
-  if (list.size_ == list.capacity_) {
-    if (list.capacity_ == 0 && slotEnd_ - slotNext_ >= 2) {
-      // A first child: two fresh slots (most containers keep one or two children).
-      list.data_ = slotNext_;
-      list.capacity_ = 2;
-      slotNext_ += 2;
-    } else {
-      growChildren(list);
-    }
+  if (list.data_ == nullptr && slotEnd_ - slotNext_ >= 2) {
+    // A first child: two fresh slots (most containers keep one or two children).
+    list.data_ = slotNext_;
+    slotNext_ += 2;
+  } else if (list.size_ == list.knownCapacity()) {
+    growChildren(list);
   }
   list.data_[list.size_++] = child;
 }
@@ -60,11 +57,11 @@ void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
 // Doubles the array: in place when it is the last one allocated, else by a copy to
 // fresh slots.
 void BlockParser::growChildren(NodeList& list) {
-  const std::size_t capacity = list.capacity_ == 0 ? 2 : 2 * list.capacity_;
+  const std::size_t old = list.knownCapacity();
+  const std::size_t capacity = old == 0 ? 2 : 2 * old;
   const std::size_t room = static_cast<std::size_t>(slotEnd_ - slotNext_);
-  if (list.data_ != nullptr && list.data_ + list.capacity_ == slotNext_ && room >= capacity - list.capacity_) {
-    slotNext_ += capacity - list.capacity_;
-    list.capacity_ = capacity;
+  if (list.data_ != nullptr && list.data_ + old == slotNext_ && room >= capacity - old) {
+    slotNext_ += capacity - old;
     return;
   }
   if (room < capacity) {
@@ -75,7 +72,6 @@ void BlockParser::growChildren(NodeList& list) {
   }
   if (list.size_ > 0) std::memcpy(slotNext_, list.data_, list.size_ * sizeof(BlockNode*));
   list.data_ = slotNext_;
-  list.capacity_ = capacity;
   slotNext_ += capacity;
 }
 
