@@ -186,7 +186,10 @@ void BlockParser::incorporateLine(std::string_view ln) {
     if (!last->open) break;
     container = last;
     findNextNonspace();
-    const Continuation result = continueNode(container);
+    // Lists and paragraphs, the most frequent, without the call.
+    const Continuation result = container->kind == Kind::list        ? Continuation::matched
+                                : container->kind == Kind::paragraph ? (blank_ ? Continuation::failed : Continuation::matched)
+                                                                     : continueNode(container);
     if (result == Continuation::lineFinished) return;
     if (result == Continuation::failed) {
       container = container->parent ? container->parent : doc_;
