@@ -28,30 +28,12 @@ bool isWhollySpaceOrTab(std::string_view s) {
 BlockParser::BlockParser() = default;
 BlockParser::~BlockParser() = default;
 
-BlockNode* BlockParser::newNode(Kind kind, int startLine) {
+void BlockParser::addNodeChunk() {
   static_assert(std::is_trivially_destructible_v<BlockNode>, "chunks are freed without destroying nodes");
-  if (nodeNext_ == nodeEnd_) {
-    const std::size_t count = arena_.size() < 8 ? 32 : 256;
-    arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(count));
-    nodeNext_ = arena_.back().get();
-    nodeEnd_ = nodeNext_ + count;
-  }
-  BlockNode* node = new (nodeNext_++) BlockNode(kind);
-  node->startLine = startLine;
-  return node;
-}
-
-void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
-  child->parent = parent;
-  NodeList& list = parent->children;
-  if (list.data_ == nullptr && slotEnd_ - slotNext_ >= 2) {
-    // A first child: two fresh slots (most containers keep one or two children).
-    list.data_ = slotNext_;
-    slotNext_ += 2;
-  } else if (list.size_ == list.knownCapacity()) {
-    growChildren(list);
-  }
-  list.data_[list.size_++] = child;
+  const std::size_t count = arena_.size() < 8 ? 32 : 256;
+  arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(count));
+  nodeNext_ = arena_.back().get();
+  nodeEnd_ = nodeNext_ + count;
 }
 
 // Doubles the array: in place when it is the last one allocated, else by a copy to

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,8 +82,25 @@ class BlockParser {
   bool endsWithBlankLine(BlockNode* node);
 
   // Tree operations on arena nodes.
-  BlockNode* newNode(Kind kind, int startLine);
-  void appendChild(BlockNode* parent, BlockNode* child);
+  BlockNode* newNode(Kind kind, int startLine) {
+    if (nodeNext_ == nodeEnd_) addNodeChunk();
+    BlockNode* node = new (nodeNext_++) BlockNode(kind);
+    node->startLine = startLine;
+    return node;
+  }
+  void addNodeChunk();
+  void appendChild(BlockNode* parent, BlockNode* child) {
+    child->parent = parent;
+    NodeList& list = parent->children;
+    if (list.data_ == nullptr && slotEnd_ - slotNext_ >= 2) {
+      // A first child: two fresh slots (most containers keep one or two children).
+      list.data_ = slotNext_;
+      slotNext_ += 2;
+    } else if (list.size_ == list.knownCapacity()) {
+      growChildren(list);
+    }
+    list.data_[list.size_++] = child;
+  }
   void growChildren(NodeList& list);
   static void unlink(BlockNode* node);
   static void replace(BlockNode* old, BlockNode* newcomer);
