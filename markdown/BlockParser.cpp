@@ -396,18 +396,9 @@ void BlockParser::addLine() {
   appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
 }
 
-// Most leaves are stretches of the input: lines that follow each other with nothing
-// taken off their starts. Those just widen their view; anything else is copied.
-void BlockParser::appendLineToTip(std::string_view piece) {
-  std::string_view& content = tip_->content;
-  const char* const lineEnd = line_.data() + line_.size();
-  if (lineEnd < textEnd_ && *lineEnd == '\n' &&
-      (content.empty() || content.data() + content.size() == piece.data())) {
-    content = std::string_view(content.empty() ? piece.data() : content.data(), content.size() + piece.size() + 1);
-    return;
-  }
-  store_.append(content, piece);
-  store_.append(content, "\n");
+void BlockParser::copyLineToTip(std::string_view piece) {
+  store_.append(tip_->content, piece);
+  store_.append(tip_->content, "\n");
 }
 
 namespace {
@@ -437,8 +428,7 @@ BlockNode* BlockParser::addChild(Kind kind) {
   return node;
 }
 
-void BlockParser::closeUnmatchedBlocks() {
-  if (allClosed_) return;
+void BlockParser::closeUnmatchedBlocksSlowly() {
   while (oldtip_ != lastMatchedContainer_) {
     BlockNode* parent = oldtip_->parent;
     finalize(oldtip_);

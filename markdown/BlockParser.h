@@ -74,9 +74,23 @@ class BlockParser {
   void addLine();
   // Appends `piece` (the rest of the current line from some offset) and a line feed to
   // the tip's text.
-  void appendLineToTip(std::string_view piece);
+  // Most leaves are stretches of the input: lines that follow each other with nothing
+  // taken off their starts. Those just widen their view; anything else is copied.
+  void appendLineToTip(std::string_view piece) {
+    std::string_view& content = tip_->content;
+    const char* const lineEnd = line_.data() + line_.size();
+    if (lineEnd < textEnd_ && *lineEnd == '\n' && (content.empty() || content.data() + content.size() == piece.data())) {
+      content = std::string_view(content.empty() ? piece.data() : content.data(), content.size() + piece.size() + 1);
+      return;
+    }
+    copyLineToTip(piece);
+  }
+  void copyLineToTip(std::string_view piece);
   BlockNode* addChild(Kind kind);
-  void closeUnmatchedBlocks();
+  void closeUnmatchedBlocks() {
+    if (!allClosed_) closeUnmatchedBlocksSlowly();
+  }
+  void closeUnmatchedBlocksSlowly();
   void finalize(BlockNode* node);
   void setListTightness(BlockNode* list);
   bool endsWithBlankLine(BlockNode* node);
