@@ -387,12 +387,11 @@ void BlockParser::advanceOffsetSlowly(std::ptrdiff_t count, bool columns) {
   }
 }
 
-void BlockParser::addLine() {
-  if (partiallyConsumedTab_) {
-    ++offset_;
-    store_.append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
-    partiallyConsumedTab_ = false;
-  }
+// The rest of a tab partly consumed by indentation counts as spaces.
+void BlockParser::addLineAfterTab() {
+  ++offset_;
+  store_.append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
+  partiallyConsumedTab_ = false;
   appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
 }
 

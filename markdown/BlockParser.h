@@ -1,6 +1,7 @@
 #pragma once
 // The block-structure parser: reads a text line by line and builds the tree of BlockNodes.
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -71,7 +72,14 @@ class BlockParser {
     advanceOffsetSlowly(count, columns);
   }
   void advanceOffsetSlowly(std::ptrdiff_t count, bool columns);
-  void addLine();
+  void addLine() {
+    if (partiallyConsumedTab_) {
+      addLineAfterTab();
+      return;
+    }
+    appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
+  }
+  void addLineAfterTab();
   // Appends `piece` (the rest of the current line from some offset) and a line feed to
   // the tip's text.
   // Most leaves are stretches of the input: lines that follow each other with nothing
