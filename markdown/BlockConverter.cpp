@@ -11,20 +11,20 @@ namespace {
 // nothing for an ordinary item.
 std::optional<bool> takeTaskMarker(BlockNode& item) {
   if (item.children.empty() || item.children.front()->kind != BlockNode::Kind::paragraph) return std::nullopt;
-  std::string& content = item.children.front()->content;
+  std::string_view& content = item.children.front()->content;
   if (content.size() <= 2 || content[0] != '[' || content[2] != ']') return std::nullopt;
   const char mark = content[1];
   if (mark != ' ' && mark != 'x' && mark != 'X') return std::nullopt;
   if (content.size() > 3 && !isWhitespaceByte(static_cast<unsigned char>(content[3]))) return std::nullopt;
-  content.erase(0, 3);
+  content.remove_prefix(3);
   return mark != ' ';
 }
 
-std::string codeLanguage(const std::string& info) {
+std::string codeLanguage(std::string_view info) {
   std::size_t begin = 0;
   while (begin < info.size()) {
     const std::size_t end = info.find_first_of(" \t{", begin);
-    if (end != begin) return info.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (end != begin) return std::string(info.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
     begin = end + 1;
   }
   return {};
@@ -46,11 +46,11 @@ Block BlockConverter::convertLeaf(const BlockNode& node) {
       return Block::makeThematicBreak();
     case BlockNode::Kind::table: {
       MarkdownTable table;
-      table.alignments = node.alignments;
-      table.header.reserve(node.headerCells.size());
-      for (const std::string& cell : node.headerCells) table.header.push_back(inlineParser_.parse(cell));
-      table.rows.reserve(node.rows.size());
-      for (const auto& row : node.rows) {
+      table.alignments = node.table->alignments;
+      table.header.reserve(node.table->headerCells.size());
+      for (const std::string& cell : node.table->headerCells) table.header.push_back(inlineParser_.parse(cell));
+      table.rows.reserve(node.table->rows.size());
+      for (const auto& row : node.table->rows) {
         std::vector<Inlines>& cells = table.rows.emplace_back();
         cells.reserve(row.size());
         for (const std::string& cell : row) cells.push_back(inlineParser_.parse(cell));
@@ -63,12 +63,12 @@ Block BlockConverter::convertLeaf(const BlockNode& node) {
   return Block::makeThematicBreak();  // containers never reach here
 }
 
-Blocks BlockConverter::convert(const std::vector<BlockNode*>& nodes) {
+Blocks BlockConverter::convert(const NodeList& nodes) {
   // Containers are walked with an explicit stack: one frame per open container, whose
   // result is handed to the frame below when its children are done.
   struct Frame {
     BlockNode::Kind kind;  // document (the caller's list), blockQuote, list or item
-    const std::vector<BlockNode*>* nodes;
+    const NodeList* nodes;
     std::size_t index = 0;
     Blocks blocks;                        // document, blockQuote, item
     std::vector<MarkdownListItem> items;  // list

@@ -16,7 +16,7 @@ class BlockConverter {
 
   // Converts `nodes` in document order (which fixes footnote numbers). Changes the content
   // of task items' first paragraphs, so a tree is converted once.
-  Blocks convert(const std::vector<BlockNode*>& nodes);
+  Blocks convert(const NodeList& nodes);
 
  private:
   Block convertLeaf(const BlockNode& node);

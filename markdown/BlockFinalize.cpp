@@ -2,22 +2,42 @@
 // the start of paragraphs, the info string and trailing blank lines of code, trailing
 // blank lines of HTML, and the registration of footnote definitions.
 
+#include <algorithm>
+#include <cstring>
+
 #include "markdown/BlockParser.h"
 #include "markdown/ByteClasses.h"
 #include "markdown/Utf8.h"
 
 namespace wren::md {
 
-bool BlockParser::stripReferenceDefinitions(std::string& content) {
+namespace {
+
+// False when `s`, from its "[", cannot start a definition: the first "]" within reach of
+// a label is not followed by ":" and no backslash before it could escape it. Settles the
+// usual "[text](url)" paragraph with two memchr calls.
+bool mayStartDefinition(std::string_view s) {
+  const std::size_t limit = std::min<std::size_t>(s.size(), 1001);
+  if (limit < 2) return false;
+  const void* found = std::memchr(s.data() + 1, ']', limit - 1);
+  std::size_t stop = limit;
+  if (found != nullptr) {
+    stop = static_cast<std::size_t>(static_cast<const char*>(found) - s.data());
+    if (stop + 1 < s.size() && s[stop + 1] == ':') return true;
+  }
+  return std::memchr(s.data() + 1, '\\', stop - 1) != nullptr;
+}
+
+}  // namespace
+
+bool BlockParser::stripReferenceDefinitions(std::string_view& content) {
   std::size_t consumed = 0;
-  while (consumed < content.size() && content[consumed] == '[') {
-    const std::optional<std::size_t> length =
-        parseLinkReferenceDefinition(std::string_view(content).substr(consumed), references);
+  while (consumed < content.size() && content[consumed] == '[' && mayStartDefinition(content.substr(consumed))) {
+    const std::optional<std::size_t> length = parseLinkReferenceDefinition(content.substr(consumed), references);
     if (!length || *length == 0) break;
     consumed += std::min(*length, content.size() - consumed);
   }
-  // One erase for the whole run keeps thousands of definitions linear.
-  content.erase(0, consumed);
+  content.remove_prefix(consumed);
   return consumed > 0;
 }
 
@@ -29,14 +49,16 @@ void BlockParser::finalizeParagraph(BlockNode* node) {
 }
 
 void BlockParser::finalizeCode(BlockNode* node) {
-  std::string& content = node->content;
+  std::string_view& content = node->content;
   if (node->fenced) {
     const std::size_t newline = content.find('\n');
-    const std::string_view infoLine =
-        newline == std::string::npos ? std::string_view(content) : std::string_view(content).substr(0, newline);
-    // Backslash escapes and character references of the info string.
-    node->info = unescapeString(toValidUTF8(trimWhitespaceBytes(infoLine)));
-    content.erase(0, newline == std::string::npos ? content.size() : newline + 1);
+    const std::string_view infoLine = content.substr(0, newline);
+    // Backslash escapes and character references of the info string; most have none.
+    const std::string_view info = trimWhitespaceBytes(infoLine);
+    bool plain = isValidUTF8(info);
+    for (std::size_t i = 0; plain && i < info.size(); ++i) plain = info[i] != '\\' && info[i] != '&';
+    node->info = plain ? info : store_.store(unescapeString(toValidUTF8(info)));
+    content.remove_prefix(newline == std::string_view::npos ? content.size() : newline + 1);
     return;
   }
   // Trailing blank lines go; the last line with anything but spaces keeps its own.
@@ -46,22 +68,20 @@ void BlockParser::finalizeCode(BlockNode* node) {
     if (content[i - 1] == '\n') earliestNewline = i - 1;
     --i;
   }
-  if (earliestNewline != std::string::npos) {
-    content.resize(earliestNewline);
-    content.push_back('\n');
-  }
+  // The byte at `earliestNewline` is that line feed.
+  if (earliestNewline != std::string_view::npos) content = content.substr(0, earliestNewline + 1);
 }
 
 void BlockParser::finalizeHTML(BlockNode* node) {
-  std::string& content = node->content;
+  std::string_view& content = node->content;
   std::size_t end = content.size();
   while (end > 0 && (content[end - 1] == ' ' || content[end - 1] == '\n')) --end;
-  content.resize(end);
+  content = content.substr(0, end);
 }
 
 void BlockParser::finalizeFootnote(BlockNode* node) {
   // The first definition of a label wins; definitions live only in `footnotes`.
-  footnotes.try_emplace(node->label, node);
+  footnotes.try_emplace(std::string(node->label), node);
   unlink(node);
 }
 

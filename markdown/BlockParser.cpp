@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "markdown/ByteClasses.h"
 #include "markdown/HTMLPatterns.h"
@@ -26,18 +28,33 @@ bool isWhollySpaceOrTab(std::string_view s) {
 BlockParser::BlockParser() = default;
 BlockParser::~BlockParser() = default;
 
-BlockNode* BlockParser::newNode(Kind kind, int startLine) {
-  if (arena_.empty() || arena_.back().size() == arena_.back().capacity()) {
-    arena_.emplace_back().reserve(arena_.size() < 8 ? 32 : 256);
-  }
-  BlockNode& node = arena_.back().emplace_back(kind);
-  node.startLine = startLine;
-  return &node;
+void BlockParser::addNodeChunk() {
+  static_assert(std::is_trivially_destructible_v<BlockNode>, "chunks are freed without destroying nodes");
+  const std::size_t count = arena_.size() < 8 ? 32 : 256;
+  arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(count));
+  nodeNext_ = arena_.back().get();
+  nodeEnd_ = nodeNext_ + count;
 }
 
-void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
-  child->parent = parent;
-  parent->children.push_back(child);
+// Doubles the array: in place when it is the last one allocated, else by a copy to
+// fresh slots.
+void BlockParser::growChildren(NodeList& list) {
+  const std::size_t old = list.knownCapacity();
+  const std::size_t capacity = old == 0 ? 2 : 2 * old;
+  const std::size_t room = static_cast<std::size_t>(slotEnd_ - slotNext_);
+  if (list.data_ != nullptr && list.data_ + old == slotNext_ && room >= capacity - old) {
+    slotNext_ += capacity - old;
+    return;
+  }
+  if (room < capacity) {
+    const std::size_t chunk = std::max<std::size_t>(4096, 2 * capacity);
+    slotChunks_.push_back(std::make_unique_for_overwrite<BlockNode*[]>(chunk));
+    slotNext_ = slotChunks_.back().get();
+    slotEnd_ = slotNext_ + chunk;
+  }
+  if (list.size_ > 0) std::memcpy(slotNext_, list.data_, list.size_ * sizeof(BlockNode*));
+  list.data_ = slotNext_;
+  slotNext_ += capacity;
 }
 
 // Removed nodes are nearly always the last child (the tip's own leaf), so search from
@@ -45,12 +62,13 @@ void BlockParser::appendChild(BlockNode* parent, BlockNode* child) {
 void BlockParser::unlink(BlockNode* node) {
   BlockNode* parent = node->parent;
   if (parent == nullptr) return;
-  auto& siblings = parent->children;
-  if (!siblings.empty() && siblings.back() == node) {
-    siblings.pop_back();
-  } else {
-    auto it = std::find(siblings.rbegin(), siblings.rend(), node);
-    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  NodeList& siblings = parent->children;
+  for (std::size_t i = siblings.size_; i > 0; --i) {
+    if (siblings.data_[i - 1] == node) {
+      std::copy(siblings.data_ + i, siblings.data_ + siblings.size_, siblings.data_ + i - 1);
+      --siblings.size_;
+      break;
+    }
   }
   node->parent = nullptr;
 }
@@ -58,21 +76,31 @@ void BlockParser::unlink(BlockNode* node) {
 void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
   BlockNode* parent = old->parent;
   if (parent == nullptr) return;
-  auto it = std::find(parent->children.rbegin(), parent->children.rend(), old);
-  if (it == parent->children.rend()) return;
-  *it = newcomer;
-  newcomer->parent = parent;
-  old->parent = nullptr;
+  NodeList& siblings = parent->children;
+  for (std::size_t i = siblings.size_; i > 0; --i) {
+    if (siblings.data_[i - 1] == old) {
+      siblings.data_[i - 1] = newcomer;
+      newcomer->parent = parent;
+      old->parent = nullptr;
+      return;
+    }
+  }
 }
 
 BlockNode* BlockParser::parse(std::string_view text) {
   arena_.clear();
+  nodeNext_ = nodeEnd_ = nullptr;
+  slotChunks_.clear();
+  slotNext_ = slotEnd_ = nullptr;
+  tables_.clear();
+  store_.clear();
   references.clear();
   footnotes.clear();
   doc_ = newNode(Kind::document, 0);
   tip_ = oldtip_ = lastMatchedContainer_ = doc_;
   lineNumber_ = 0;
   allClosed_ = true;
+  openBlocksClear_ = true;
   blankRepeat_ = BlankRepeat::none;
   breakScan_ = {};
 
@@ -89,6 +117,7 @@ BlockNode* BlockParser::parse(std::string_view text) {
     }
     text = buffer_;
   }
+  textEnd_ = text.data() + text.size();
 
   const char* const begin = text.data();
   const std::size_t n = text.size();
@@ -127,7 +156,7 @@ void BlockParser::incorporateLine(std::string_view ln) {
   const bool whollyBlank = isWhollySpaceOrTab(ln);
   if (whollyBlank && blankRepeat_ != BlankRepeat::none) {
     // Same open blocks, same outcome as the previous blank line.
-    if (blankRepeat_ == BlankRepeat::newlineToTip) tip_->content.push_back('\n');
+    if (blankRepeat_ == BlankRepeat::newlineToTip) appendLineToTip(line_.substr(line_.size()));
     return;
   }
   blankRepeat_ = BlankRepeat::none;
@@ -139,7 +168,10 @@ void BlockParser::incorporateLine(std::string_view ln) {
     if (!last->open) break;
     container = last;
     findNextNonspace();
-    const Continuation result = continueNode(container);
+    // Lists and paragraphs, the most frequent, without the call.
+    const Continuation result = container->kind == Kind::list        ? Continuation::matched
+                                : container->kind == Kind::paragraph ? (blank_ ? Continuation::failed : Continuation::matched)
+                                                                     : continueNode(container);
     if (result == Continuation::lineFinished) return;
     if (result == Continuation::failed) {
       container = container->parent ? container->parent : doc_;
@@ -178,8 +210,13 @@ void BlockParser::incorporateLine(std::string_view ln) {
   const bool lastLineBlank =
       blank_ && !(kind == Kind::blockQuote || (kind == Kind::code && container->fenced) ||
                   (kind == Kind::item && container->children.empty() && container->startLine == lineNumber_));
-  // The walk is as long as the chain just matched or opened on this line.
-  for (BlockNode* node = container; node != nullptr; node = node->parent) node->lastLineBlank = lastLineBlank;
+  // The walk is as long as the chain just matched or opened on this line. Blocks below
+  // `container` are closed by now and new blocks start clear, so after a walk that wrote
+  // false every open block stays clear until a walk writes true.
+  if (lastLineBlank || !openBlocksClear_) {
+    for (BlockNode* node = container; node != nullptr; node = node->parent) node->lastLineBlank = lastLineBlank;
+    openBlocksClear_ = !lastLineBlank;
+  }
 
   if (kind == Kind::code || kind == Kind::html || kind == Kind::paragraph) {
     const bool onlyNewline = offset_ >= static_cast<std::ptrdiff_t>(line_.size()) && !partiallyConsumedTab_;
@@ -287,7 +324,7 @@ BlockParser::Continuation BlockParser::continueNode(BlockNode* node) {
   return Continuation::failed;
 }
 
-void BlockParser::findNextNonspace() {
+void BlockParser::skipSpacesFromOffset() {
   const std::size_t len = line_.size();
   std::size_t i = static_cast<std::size_t>(offset_);
   std::ptrdiff_t cols = column_;
@@ -324,13 +361,7 @@ void BlockParser::findNextNonspace() {
   indented_ = indent_ >= 4;
 }
 
-void BlockParser::advanceNextNonspace() {
-  offset_ = nextNonspace_;
-  column_ = nextNonspaceColumn_;
-  partiallyConsumedTab_ = false;
-}
-
-void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
+void BlockParser::advanceOffsetSlowly(std::ptrdiff_t count, bool columns) {
   const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(line_.size());
   while (count > 0 && offset_ < len) {
     if (line_[offset_] == '\t') {
@@ -356,16 +387,17 @@ void BlockParser::advanceOffset(std::ptrdiff_t count, bool columns) {
   }
 }
 
-void BlockParser::addLine() {
-  // Leaves usually take several lines: skip the first few doublings of the buffer.
-  if (tip_->content.empty()) tip_->content.reserve(std::max<std::size_t>(120, 2 * line_.size()));
-  if (partiallyConsumedTab_) {
-    ++offset_;
-    tip_->content.append(static_cast<std::size_t>(4 - (column_ % 4)), ' ');
-    partiallyConsumedTab_ = false;
-  }
-  if (static_cast<std::size_t>(offset_) < line_.size()) tip_->content.append(line_.substr(static_cast<std::size_t>(offset_)));
-  tip_->content.push_back('\n');
+// The rest of a tab partly consumed by indentation counts as spaces.
+void BlockParser::addLineAfterTab() {
+  ++offset_;
+  store_.append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
+  partiallyConsumedTab_ = false;
+  appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
+}
+
+void BlockParser::copyLineToTip(std::string_view piece) {
+  store_.append(tip_->content, piece);
+  store_.append(tip_->content, "\n");
 }
 
 namespace {
@@ -395,8 +427,7 @@ BlockNode* BlockParser::addChild(Kind kind) {
   return node;
 }
 
-void BlockParser::closeUnmatchedBlocks() {
-  if (allClosed_) return;
+void BlockParser::closeUnmatchedBlocksSlowly() {
   while (oldtip_ != lastMatchedContainer_) {
     BlockNode* parent = oldtip_->parent;
     finalize(oldtip_);

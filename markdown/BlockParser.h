@@ -1,7 +1,11 @@
 #pragma once
 // The block-structure parser: reads a text line by line and builds the tree of BlockNodes.
 
+#include <algorithm>
 #include <cstddef>
+#include <deque>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +14,7 @@
 #include "markdown/BlockNode.h"
 #include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
+#include "markdown/TextStore.h"
 
 namespace wren::md {
 
@@ -21,7 +26,8 @@ class BlockParser {
   BlockParser& operator=(const BlockParser&) = delete;
 
   // Parses the whole text and returns the document node (owned by this parser).
-  // Afterwards `references` and `footnotes` are complete.
+  // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
+  // where it can, so `text` must outlive the use of the tree.
   BlockNode* parse(std::string_view text);
 
   ReferenceMap references;
@@ -34,19 +40,90 @@ class BlockParser {
   // Line loop (BlockParser.cpp).
   void incorporateLine(std::string_view ln);
   Continuation continueNode(BlockNode* node);
-  void findNextNonspace();
-  void advanceNextNonspace();
-  void advanceOffset(std::ptrdiff_t count, bool columns);
-  void addLine();
+  // Sets nextNonspace_, indent_, blank_... for the line from offset_.
+  void findNextNonspace() {
+    const std::size_t i = static_cast<std::size_t>(offset_);
+    if (i >= line_.size() || (line_[i] != ' ' && line_[i] != '\t')) {
+      // Nothing to skip: the usual case for unindented lines and after container markers.
+      blank_ = i >= line_.size();
+      nextNonspace_ = offset_;
+      nextNonspaceColumn_ = column_;
+      indent_ = 0;
+      indented_ = false;
+      return;
+    }
+    skipSpacesFromOffset();
+  }
+  void skipSpacesFromOffset();
+  void advanceNextNonspace() {
+    offset_ = nextNonspace_;
+    column_ = nextNonspaceColumn_;
+    partiallyConsumedTab_ = false;
+  }
+  // Moves `count` bytes on, or with `columns` `count` columns (a tab may be left partly
+  // consumed).
+  void advanceOffset(std::ptrdiff_t count, bool columns) {
+    if (count == 1 && offset_ < static_cast<std::ptrdiff_t>(line_.size()) && line_[static_cast<std::size_t>(offset_)] != '\t') {
+      ++offset_;
+      ++column_;
+      partiallyConsumedTab_ = false;
+      return;
+    }
+    advanceOffsetSlowly(count, columns);
+  }
+  void advanceOffsetSlowly(std::ptrdiff_t count, bool columns);
+  void addLine() {
+    if (partiallyConsumedTab_) {
+      addLineAfterTab();
+      return;
+    }
+    appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
+  }
+  void addLineAfterTab();
+  // Appends `piece` (the rest of the current line from some offset) and a line feed to
+  // the tip's text.
+  // Most leaves are stretches of the input: lines that follow each other with nothing
+  // taken off their starts. Those just widen their view; anything else is copied.
+  void appendLineToTip(std::string_view piece) {
+    std::string_view& content = tip_->content;
+    const char* const lineEnd = line_.data() + line_.size();
+    if (lineEnd < textEnd_ && *lineEnd == '\n' && (content.empty() || content.data() + content.size() == piece.data())) {
+      content = std::string_view(content.empty() ? piece.data() : content.data(), content.size() + piece.size() + 1);
+      return;
+    }
+    copyLineToTip(piece);
+  }
+  void copyLineToTip(std::string_view piece);
   BlockNode* addChild(Kind kind);
-  void closeUnmatchedBlocks();
+  void closeUnmatchedBlocks() {
+    if (!allClosed_) closeUnmatchedBlocksSlowly();
+  }
+  void closeUnmatchedBlocksSlowly();
   void finalize(BlockNode* node);
   void setListTightness(BlockNode* list);
   bool endsWithBlankLine(BlockNode* node);
 
   // Tree operations on arena nodes.
-  BlockNode* newNode(Kind kind, int startLine);
-  static void appendChild(BlockNode* parent, BlockNode* child);
+  BlockNode* newNode(Kind kind, int startLine) {
+    if (nodeNext_ == nodeEnd_) addNodeChunk();
+    BlockNode* node = new (nodeNext_++) BlockNode(kind);
+    node->startLine = startLine;
+    return node;
+  }
+  void addNodeChunk();
+  void appendChild(BlockNode* parent, BlockNode* child) {
+    child->parent = parent;
+    NodeList& list = parent->children;
+    if (list.data_ == nullptr && slotEnd_ - slotNext_ >= 2) {
+      // A first child: two fresh slots (most containers keep one or two children).
+      list.data_ = slotNext_;
+      slotNext_ += 2;
+    } else if (list.size_ == list.knownCapacity()) {
+      growChildren(list);
+    }
+    list.data_[list.size_++] = child;
+  }
+  void growChildren(NodeList& list);
   static void unlink(BlockNode* node);
   static void replace(BlockNode* old, BlockNode* newcomer);
 
@@ -68,7 +145,7 @@ class BlockParser {
   static void finalizeHTML(BlockNode* node);
   void finalizeFootnote(BlockNode* node);
   // Removes link reference definitions from the start of `content`; true when one was.
-  bool stripReferenceDefinitions(std::string& content);
+  bool stripReferenceDefinitions(std::string_view& content);
 
   // Tables (Tables.cpp).
   int startTable(BlockNode* paragraph);
@@ -77,9 +154,22 @@ class BlockParser {
 
   std::string_view rest() const { return line_.substr(static_cast<std::size_t>(nextNonspace_)); }
 
-  // Every node lives here, in chunks that never move, so teardown is one flat loop.
-  std::vector<std::vector<BlockNode>> arena_;
+  // Every node lives here, in chunks that never move; nodes own nothing, so teardown
+  // frees the chunks.
+  struct NodeStorage {
+    alignas(BlockNode) unsigned char bytes[sizeof(BlockNode)];
+  };
+  std::vector<std::unique_ptr<NodeStorage[]>> arena_;
+  NodeStorage* nodeNext_ = nullptr;
+  NodeStorage* nodeEnd_ = nullptr;
+  // Children arrays, bump-allocated; a grown array leaves its old slots behind.
+  std::vector<std::unique_ptr<BlockNode*[]>> slotChunks_;
+  BlockNode** slotNext_ = nullptr;
+  BlockNode** slotEnd_ = nullptr;
+  std::deque<TableData> tables_;
+  TextStore store_;     // leaf text that is not a stretch of the input
   std::string buffer_;  // the input with NUL bytes replaced, when there were any
+  const char* textEnd_ = nullptr;
 
   BlockNode* doc_ = nullptr;
   BlockNode* tip_ = nullptr;
@@ -96,6 +186,7 @@ class BlockParser {
   bool blank_ = false;
   bool partiallyConsumedTab_ = false;
   bool allClosed_ = true;
+  bool openBlocksClear_ = true;  // no open block has lastLineBlank set
   // What a further line of only spaces and tabs would do, when the previous line was one
   // too and its outcome cannot depend on the amount of white space: nothing at all, or a
   // line feed added to the open code or HTML block. Such lines then skip the walk over

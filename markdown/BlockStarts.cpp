@@ -82,7 +82,7 @@ int BlockParser::startATXHeading(BlockNode*) {
   advanceOffset(static_cast<std::ptrdiff_t>(marks), false);
   closeUnmatchedBlocks();
   BlockNode* heading = addChild(Kind::heading);
-  heading->level = static_cast<int>(marks);
+  heading->level = static_cast<std::uint8_t>(marks);
 
   std::string_view text = trimWhitespaceBytes(line_.substr(static_cast<std::size_t>(offset_)));
   std::size_t closing = 0;
@@ -92,7 +92,7 @@ int BlockParser::startATXHeading(BlockNode*) {
   } else if (closing > 0 && isSpaceOrTab(static_cast<unsigned char>(text[text.size() - 1 - closing]))) {
     text = trimWhitespaceBytes(text.substr(0, text.size() - closing));
   }
-  heading->content.assign(text);
+  heading->content = text;
   offset_ = static_cast<std::ptrdiff_t>(line_.size());
   partiallyConsumedTab_ = false;
   return 2;
@@ -109,7 +109,7 @@ int BlockParser::startFencedCode(BlockNode*) {
   code->fenced = true;
   code->fenceChar = static_cast<unsigned char>(fence);
   code->fenceLength = static_cast<int>(length);
-  code->fenceOffset = static_cast<int>(indent_);
+  code->fenceOffset = static_cast<std::uint8_t>(indent_);
   advanceNextNonspace();
   advanceOffset(static_cast<std::ptrdiff_t>(length), false);
   return 2;
@@ -128,7 +128,7 @@ int BlockParser::startHTMLBlock(BlockNode* container) {
     kind = 7;
   }
   closeUnmatchedBlocks();
-  addChild(Kind::html)->htmlType = kind;
+  addChild(Kind::html)->htmlType = static_cast<std::uint8_t>(kind);
   return 2;
 }
 
@@ -148,7 +148,7 @@ int BlockParser::startSetextOrTable(BlockNode* container) {
       if (container->content.empty()) return 0;
       BlockNode* heading = newNode(Kind::heading, container->startLine);
       heading->level = marker == '=' ? 1 : 2;
-      heading->content.assign(trimWhitespaceBytes(container->content));
+      heading->content = trimWhitespaceBytes(container->content);
       container->open = false;
       replace(container, heading);
       tip_ = heading;
@@ -165,6 +165,10 @@ int BlockParser::startThematicBreak(BlockNode*) {
   // marker bytes and spaces ended, so the line is scanned once.
   const std::size_t from = static_cast<std::size_t>(nextNonspace_);
   const char marker = line_[from];
+  // A break has a second marker before any other byte; most items have text there.
+  std::size_t second = from + 1;
+  while (second < line_.size() && (line_[second] == ' ' || line_[second] == '\t')) ++second;
+  if (second >= line_.size() || line_[second] != marker) return 0;
   if (breakScan_.line != lineNumber_ || breakScan_.marker != marker || from < breakScan_.from ||
       from > breakScan_.end) {
     std::size_t end = from;
@@ -190,7 +194,7 @@ int BlockParser::startFootnote(BlockNode*) {
   }
   closeUnmatchedBlocks();
   BlockNode* footnote = addChild(Kind::footnote);
-  footnote->label = normalizeLabel(label);
+  footnote->label = store_.store(normalizeLabel(label));
   advanceNextNonspace();
   advanceOffset(static_cast<std::ptrdiff_t>(label.size() + 4), false);
   const unsigned char next = byteAt(line_, static_cast<std::size_t>(offset_));
@@ -222,7 +226,7 @@ int BlockParser::startListItem(BlockNode* container) {
     if (digits == 0 || (delimiter != '.' && delimiter != ')')) return 0;
     if (inParagraph && number != 1) return 0;
     data.bullet = false;
-    data.start = number;
+    data.start = static_cast<std::int32_t>(number);
     data.delimiter = delimiter;
     markerLength = digits + 1;
   }
@@ -247,15 +251,15 @@ int BlockParser::startListItem(BlockNode* container) {
   const bool blankItem = static_cast<std::size_t>(offset_) >= line_.size();
   const std::ptrdiff_t spacesAfterMarker = column_ - markerEndColumn;
   if (blankItem || spacesAfterMarker >= 5 || spacesAfterMarker < 1) {
-    data.padding = static_cast<int>(markerLength) + 1;
+    data.padding = static_cast<std::uint8_t>(markerLength + 1);
     column_ = markerEndColumn;
     offset_ = markerEndOffset;
     partiallyConsumedTab_ = false;
     if (isSpaceOrTab(byteAt(line_, static_cast<std::size_t>(offset_)))) advanceOffset(1, true);
   } else {
-    data.padding = static_cast<int>(markerLength + static_cast<std::size_t>(spacesAfterMarker));
+    data.padding = static_cast<std::uint8_t>(markerLength + static_cast<std::size_t>(spacesAfterMarker));
   }
-  data.markerOffset = static_cast<int>(markerOffset);
+  data.markerOffset = static_cast<std::uint8_t>(markerOffset);
 
   closeUnmatchedBlocks();
   const ListData& current = container->list;

@@ -1,5 +1,7 @@
 #include "markdown/LinkReference.h"
 
+#include <array>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -13,7 +15,22 @@ namespace wren::md {
 
 namespace {
 
-bool isLabelSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isLabelSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Each ASCII byte of a label as the key keeps it (letters upper case), or a marker:
+// white space maps to "a", which no byte folds to.
+constexpr unsigned char kLabelSpace = 'a';
+constexpr unsigned char kNotASCII = 0x80;
+constexpr std::array<unsigned char, 256> kAsciiLabelFold = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[static_cast<std::size_t>(c)] = c >= 0x80                ? kNotASCII
+                                     : c >= 'a' && c <= 'z'   ? static_cast<unsigned char>(c - 'a' + 'A')
+                                     : isLabelSpace(static_cast<char>(c)) ? kLabelSpace
+                                                              : static_cast<unsigned char>(c);
+  }
+  return t;
+}();
 
 // True when the key holds nothing but tabs and Unicode space separators.
 bool isBlankKey(std::string_view key) {
@@ -30,6 +47,32 @@ bool isBlankKey(std::string_view key) {
 }  // namespace
 
 void normalizeLabelInto(std::string_view label, std::string& joined) {
+  // ASCII labels (nearly all) in one pass: runs of spaces become one, letters upper case.
+  const std::size_t n = label.size();
+  const unsigned char* const in = reinterpret_cast<const unsigned char*>(label.data());
+  joined.resize(n);
+  char* const begin = joined.data();
+  char* out = begin;
+  bool space = false;
+  std::size_t k = 0;
+  for (; k < n; ++k) {
+    const unsigned char folded = kAsciiLabelFold[in[k]];
+    if (folded == kNotASCII) break;
+    if (folded == kLabelSpace) {
+      space = out != begin;
+      continue;
+    }
+    if (space) {
+      *out++ = ' ';
+      space = false;
+    }
+    *out++ = static_cast<char>(folded);
+  }
+  if (k == n) {
+    joined.resize(static_cast<std::size_t>(out - begin));
+    return;
+  }
+
   joined.clear();
   bool ascii = true;
   std::size_t i = 0;
@@ -127,8 +170,7 @@ std::optional<std::size_t> parseLinkReferenceDefinition(std::string_view bytes, 
 
   std::string key = normalizeLabel(rawLabel.substr(1, rawLabel.size() - 2));
   if (isBlankKey(key)) return std::nullopt;
-  if (!references.count(key))
-    references.emplace(std::move(key), LinkReference{std::move(*destination), title ? std::move(*title) : std::string()});
+  references.try_emplace(std::move(key), LinkReference{std::move(*destination), title ? std::move(*title) : std::string()});
   return pos;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
@@ -42,6 +43,13 @@ std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos
   return std::nullopt;
 }
 
+// "[", "]" and "\\": the bytes a label scan stops at.
+constexpr std::array<bool, 256> kLabelSpecial = [] {
+  std::array<bool, 256> t{};
+  t['['] = t[']'] = t['\\'] = true;
+  return t;
+}();
+
 // Byte classes of the bare destination scan; one table lookup per ordinary byte.
 enum : unsigned char { kPlain = 0, kOther, kBackslash, kOpen, kClose, kStop };
 
@@ -75,6 +83,12 @@ std::size_t scanBare(std::string_view s, std::size_t start, DestinationMemo* mem
   DestinationMemo::Stop stop = DestinationMemo::Stop::end;
   const std::size_t n = s.size();
   while (i < n) {
+    // Plain bytes four at a time (kPlain is 0).
+    while (n - i >= 4 && (kDestinationClasses[byteAt(s, i)] | kDestinationClasses[byteAt(s, i + 1)] |
+                          kDestinationClasses[byteAt(s, i + 2)] | kDestinationClasses[byteAt(s, i + 3)]) == kPlain) {
+      i += 4;
+    }
+    if (i == n) break;
     const unsigned char c = byteAt(s, i);
     const unsigned char k = kDestinationClasses[c];
     if (k == kPlain) {
@@ -183,8 +197,24 @@ std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
   // The closing bracket must lie within 1001 bytes of the opening one.
   const std::size_t limit = std::min(s.size(), pos + 1001);
   std::size_t i = pos + 1;
+  {
+    // Most labels hold neither "[" nor "\\": three memchr calls settle them.
+    const char* const from = s.data() + i;
+    const void* close = std::memchr(from, ']', limit - i);
+    const std::size_t stop = close ? static_cast<std::size_t>(static_cast<const char*>(close) - s.data()) : limit;
+    if (std::memchr(from, '[', stop - i) == nullptr && std::memchr(from, '\\', stop - i) == nullptr) {
+      if (close == nullptr) return 0;
+      const std::size_t length = stop + 1 - pos;
+      pos = stop + 1;
+      return length;
+    }
+  }
   while (i < limit) {
     const char c = s[i];
+    if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
+      ++i;
+      continue;
+    }
     if (c == ']') {
       const std::size_t length = i + 1 - pos;
       pos = i + 1;

@@ -50,20 +50,34 @@ std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns
 
   std::vector<std::string> cells;
   if (normalise) cells.reserve(columns);
-  std::string cell;
+  // A cell is copied straight from the row unless it holds an escaped pipe.
+  const auto add = [&](std::string_view raw, bool escapedPipe) {
+    if (normalise && cells.size() >= columns) return;
+    if (!escapedPipe) {
+      cells.emplace_back(trimWhitespaceBytes(raw));
+      return;
+    }
+    std::string cell;
+    cell.reserve(raw.size());
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == '|') ++k;
+      cell.push_back(raw[k]);
+    }
+    cells.emplace_back(trimWhitespaceBytes(cell));
+  };
+  std::size_t start = 0;
+  bool escapedPipe = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '|') {
-      if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
-      cell.clear();
-    } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
-      cell.push_back('|');
+    if (s[i] == '|') {
+      add(s.substr(start, i - start), escapedPipe);
+      start = i + 1;
+      escapedPipe = false;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
+      escapedPipe = true;
       ++i;
-    } else {
-      cell.push_back(c);
     }
   }
-  if (!normalise || cells.size() < columns) cells.emplace_back(trimWhitespaceBytes(cell));
+  add(s.substr(start), escapedPipe);
   if (normalise) cells.resize(columns);
   return cells;
 }
@@ -78,20 +92,21 @@ int BlockParser::startTable(BlockNode* paragraph) {
   }
 
   // The header row is the paragraph's last non-empty line.
-  const std::string& content = paragraph->content;
+  const std::string_view content = paragraph->content;
   std::size_t headerEnd = content.size();
   while (headerEnd > 0 && content[headerEnd - 1] == '\n') --headerEnd;
   if (headerEnd == 0) return 0;
   const std::size_t lastNewline = content.rfind('\n', headerEnd - 1);
   const std::size_t headerStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
   std::vector<std::string> header =
-      splitTableRow(std::string_view(content).substr(headerStart, headerEnd - headerStart), 0, false);
+      splitTableRow(content.substr(headerStart, headerEnd - headerStart), 0, false);
   if (header.size() != alignments.size()) return 0;
 
   closeUnmatchedBlocks();
   BlockNode* table = newNode(Kind::table, lineNumber_);
-  table->alignments = std::move(alignments);
-  table->headerCells = std::move(header);
+  table->table = &tables_.emplace_back();
+  table->table->alignments = std::move(alignments);
+  table->table->headerCells = std::move(header);
 
   // The lines before the header row stay a paragraph (empty lines dropped).
   std::string before;
@@ -100,14 +115,14 @@ int BlockParser::startTable(BlockNode* paragraph) {
     std::size_t end = content.find('\n', i);
     if (end == std::string::npos || end > headerStart) end = headerStart;
     if (end > i) {
-      before.append(content, i, end - i);
+      before.append(content.substr(i, end - i));
       before.push_back('\n');
     }
     i = end + 1;
   }
   if (!before.empty()) {
     BlockNode* parent = paragraph->parent;
-    paragraph->content = std::move(before);
+    paragraph->content = store_.store(before);
     finalize(paragraph);
     appendChild(parent, table);
   } else {
@@ -153,8 +168,8 @@ bool BlockParser::tableContinues() const {
 }
 
 void BlockParser::addTableRow(BlockNode* table) {
-  table->rows.push_back(
-      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->alignments.size(), true));
+  table->table->rows.push_back(
+      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->table->alignments.size(), true));
 }
 
 }  // namespace wren::md

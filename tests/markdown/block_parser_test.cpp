@@ -46,16 +46,16 @@ std::string describe(const BlockNode& n) {
     case Kind::thematicBreak: return "thematicBreak";
     case Kind::table: {
       std::string s = "table";
-      for (TableAlignment a : n.alignments) s += std::string(" ") + alignmentNames[static_cast<int>(a)];
+      for (TableAlignment a : n.table->alignments) s += std::string(" ") + alignmentNames[static_cast<int>(a)];
       s += " |";
-      for (const auto& c : n.headerCells) s += " " + escaped(c) + " |";
-      for (const auto& row : n.rows) {
+      for (const auto& c : n.table->headerCells) s += " " + escaped(c) + " |";
+      for (const auto& row : n.table->rows) {
         s += "\n  row |";
         for (const auto& c : row) s += " " + escaped(c) + " |";
       }
       return s;
     }
-    case Kind::footnote: return "footnote " + n.label;
+    case Kind::footnote: return "footnote " + std::string(n.label);
   }
   return "?";
 }
@@ -316,6 +316,12 @@ TEST(BlockFinalize, DefinitionsAndFootnotes) {
       {"definition then text", "[foo]: /url\nbar", "document\n  paragraph \"bar\\n\"\n"},
       {"several definitions", "[a]: /a\n[b]: /b\n[c]: /c", "document\n"},
       {"not a definition", "[foo]\nbar", "document\n  paragraph \"[foo]\\nbar\\n\"\n"},
+      {"link paragraph is text", "[a](/u) b", "document\n  paragraph \"[a](/u) b\\n\"\n"},
+      {"escaped bracket in a label", "[a\\]b]: /u\nc", "document\n  paragraph \"c\\n\"\n"},
+      {"escaped bracket then colon", "[a\\]: /u", "document\n  paragraph \"[a\\\\]: /u\\n\"\n"},
+      {"bracket inside a label", "[a[b]: /u", "document\n  paragraph \"[a[b]: /u\\n\"\n"},
+      {"label over two lines", "[a\nb]: /u\nc", "document\n  paragraph \"c\\n\"\n"},
+      {"definition after a link line stays", "[a](/u)\n[b]: /v", "document\n  paragraph \"[a](/u)\\n[b]: /v\\n\"\n"},
       {"setext under definitions only is text", "[foo]: /url\n===", "document\n  paragraph \"===\\n\"\n"},
       {"setext under definition and text", "[foo]: /url\nbar\n===", "document\n  heading 1 \"bar\"\n"},
       {"thematic break under definitions only", "[foo]: /url\n---", "document\n  thematicBreak\n"},
@@ -438,9 +444,9 @@ TEST(BlockParserCore, GeneratedDocumentsKeepTheTreeConsistent) {
         stack.push_back(child);
       }
       if (node->kind == Kind::table) {
-        ASSERT_EQ(node->headerCells.size(), node->alignments.size());
-        for (const auto& row : node->rows) {
-          ASSERT_EQ(row.size(), node->alignments.size());
+        ASSERT_EQ(node->table->headerCells.size(), node->table->alignments.size());
+        for (const auto& row : node->table->rows) {
+          ASSERT_EQ(row.size(), node->table->alignments.size());
         }
       }
       if (node->kind == Kind::list) {
@@ -516,8 +522,8 @@ TEST(BlockParserLimits, DeepNestingAndLongRuns) {
     BlockParser parser;
     const BlockNode* table = parser.parse(s)->children.at(0);
     EXPECT_EQ(table->kind, Kind::table);
-    EXPECT_EQ(table->rows.size(), 2000u);
-    EXPECT_EQ(table->rows.back().size(), 2000u);
+    EXPECT_EQ(table->table->rows.size(), 2000u);
+    EXPECT_EQ(table->table->rows.back().size(), 2000u);
   }
   {
     std::string tag = "<a";

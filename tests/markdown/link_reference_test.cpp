@@ -20,6 +20,9 @@ TEST(NormalizeLabel, CollapsesSpaceAndFoldsCase) {
       {"\xC2\xA0x", "\xC2\xA0X"},          // a no-break space is not a separator
       {"", ""},
       {"i", "I"},                          // locale-independent: no dotted capital I
+      {"`Vec::new` 1.0", "`VEC::NEW` 1.0"},
+      {"a\vb\fc", "A\vB\fC"},                 // only space, tab, CR and LF collapse
+      {" foo  b\xC3\x9F ", "FOO BSS"},      // ASCII first, then a folded letter
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(normalizeLabel(in), out) << in;
 }
@@ -50,8 +53,27 @@ TEST(LinkLabel, LengthLimit) {
     pos = 0;
     EXPECT_EQ(parseLinkLabel(bad, pos), 0u) << bad;
   }
-  pos = 0;
-  EXPECT_EQ(parseLinkLabel("[a\\]b]x", pos), 6u);
+  const std::pair<const char*, std::size_t> good[] = {
+      {"[a\\]b]x", 6}, {"[a]b[c]", 3}, {"[\\[a]", 5}, {"[a\\\\]b]", 5}, {"[]]", 2}, {"[ a\nb ]:", 7},
+  };
+  for (const auto& [label, length] : good) {
+    pos = 0;
+    EXPECT_EQ(parseLinkLabel(label, pos), length) << label;
+    EXPECT_EQ(pos, length) << label;
+  }
+  pos = 2;
+  EXPECT_EQ(parseLinkLabel("x [ab]", pos), 4u);
+  EXPECT_EQ(pos, 6u);
+  // Past the first 32 bytes the scan changes gear; escapes and brackets still count.
+  const std::string a40(40, 'a');
+  const std::pair<std::string, std::size_t> longer[] = {
+      {"[" + a40 + "]", 42}, {"[" + a40 + "\\]b]", 45}, {"[" + a40 + "[b]", 0}, {"[" + a40, 0},
+      {"[" + a40 + "\\\\]", 44}, {"[" + std::string(31, 'a') + "\\]" + a40 + "]", 75},
+  };
+  for (const auto& [label, length] : longer) {
+    pos = 0;
+    EXPECT_EQ(parseLinkLabel(label, pos), length) << label;
+  }
 }
 
 struct DefinitionCase {
