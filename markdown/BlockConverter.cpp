@@ -63,12 +63,14 @@ Block BlockConverter::convertLeaf(const BlockNode& node) {
   return Block::makeThematicBreak();  // containers never reach here
 }
 
-Blocks BlockConverter::convert(const NodeList& nodes) {
+Blocks BlockConverter::convert(const NodeList& nodes) { return convert(span(nodes)); }
+
+Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
   // Containers are walked with an explicit stack: one frame per open container, whose
   // result is handed to the frame below when its children are done.
   struct Frame {
     BlockNode::Kind kind;  // document (the caller's list), blockQuote, list or item
-    const NodeList* nodes;
+    std::span<BlockNode* const> nodes;
     std::size_t index = 0;
     Blocks blocks;                        // document, blockQuote, item
     std::vector<MarkdownListItem> items;  // list
@@ -76,18 +78,20 @@ Blocks BlockConverter::convert(const NodeList& nodes) {
     std::optional<bool> checked;          // item
   };
   std::vector<Frame> stack;
-  stack.push_back({BlockNode::Kind::document, &nodes});
+  stack.push_back({BlockNode::Kind::document, nodes});
+  stack.back().blocks.reserve(nodes.size());
 
   while (true) {
     Frame& top = stack.back();
-    if (top.index < top.nodes->size()) {
-      BlockNode* child = (*top.nodes)[top.index++];
+    if (top.index < top.nodes.size()) {
+      BlockNode* child = top.nodes[top.index++];
       switch (child->kind) {
         case BlockNode::Kind::blockQuote:
-          stack.push_back({BlockNode::Kind::blockQuote, &child->children});
+          stack.push_back({BlockNode::Kind::blockQuote, span(child->children)});
+          stack.back().blocks.reserve(child->children.size());
           break;
         case BlockNode::Kind::list: {
-          Frame frame{BlockNode::Kind::list, &child->children};
+          Frame frame{BlockNode::Kind::list, span(child->children)};
           frame.node = child;
           frame.items.reserve(child->children.size());
           stack.push_back(std::move(frame));
@@ -95,7 +99,8 @@ Blocks BlockConverter::convert(const NodeList& nodes) {
         }
         case BlockNode::Kind::item: {
           if (top.kind != BlockNode::Kind::list) break;  // items live only inside lists
-          Frame frame{BlockNode::Kind::item, &child->children};
+          Frame frame{BlockNode::Kind::item, span(child->children)};
+          frame.blocks.reserve(child->children.size());
           frame.checked = takeTaskMarker(*child);
           stack.push_back(std::move(frame));
           break;

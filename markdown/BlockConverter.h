@@ -2,6 +2,7 @@
 // Turns the parser's block tree into the immutable document model, running the inline
 // parser on every paragraph, heading and table cell and recognising task-list items.
 
+#include <span>
 #include <vector>
 
 #include "markdown/BlockNode.h"
@@ -17,6 +18,9 @@ class BlockConverter {
   // Converts `nodes` in document order (which fixes footnote numbers). Changes the content
   // of task items' first paragraphs, so a tree is converted once.
   Blocks convert(const NodeList& nodes);
+  Blocks convert(std::span<BlockNode* const> nodes);
+
+  static std::span<BlockNode* const> span(const NodeList& nodes) { return {nodes.begin(), nodes.size()}; }
 
  private:
   Block convertLeaf(const BlockNode& node);

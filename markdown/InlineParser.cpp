@@ -57,6 +57,17 @@ Inlines InlineParser::parse(std::string_view bytes) { return impl_->parse(bytes)
 
 const std::vector<std::string>& InlineParser::footnoteOrder() const { return impl_->footnoteOrder; }
 
+std::vector<int> InlineParser::continueFootnotes(const std::vector<std::string>& laterOrder) {
+  std::vector<int> numbers;
+  numbers.reserve(laterOrder.size());
+  for (const std::string& label : laterOrder) {
+    auto [it, added] = impl_->footnoteNumbers.try_emplace(label, static_cast<int>(impl_->footnoteOrder.size() + 1));
+    if (added) impl_->footnoteOrder.push_back(label);
+    numbers.push_back(it->second);
+  }
+  return numbers;
+}
+
 void InlineParser::Impl::reset(std::string_view bytes) {
   std::size_t b = 0, e = bytes.size();
   while (b < e && isTrimmedByte(static_cast<unsigned char>(bytes[b]))) ++b;

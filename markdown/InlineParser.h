@@ -28,6 +28,11 @@ class InlineParser {
   // Footnote labels in the order of their first reference; grows while parsing.
   const std::vector<std::string>& footnoteOrder() const;
 
+  // Takes over the footnote references of a parser that read the text after this one's:
+  // its labels not yet referenced here are numbered next, in its order. Returns, for each
+  // of its numbers (1-based), the number the label has here.
+  std::vector<int> continueFootnotes(const std::vector<std::string>& laterOrder);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

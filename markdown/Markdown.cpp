@@ -1,13 +1,43 @@
+#include <exception>
+#include <thread>
 #include <unordered_set>
 
 #include "markdown/BlockConverter.h"
 #include "markdown/BlockParser.h"
+#include "markdown/FootnoteNumbers.h"
 #include "markdown/InlineParser.h"
-#include "markdown/Model.h"
+#include "markdown/MarkdownParse.h"
 
 namespace wren::md {
 
-Markdown Markdown::parse(std::string_view text) {
+namespace {
+
+// From this size on, the second half of the document is converted on another thread:
+// inline parsing is about half the work, and the halves depend on each other only
+// through footnote numbers, which are fixed afterwards.
+constexpr std::size_t kParallelFromBytes = 256 * 1024;
+
+// The first top-level block of the second half, by line numbers; `nodes.size()` when
+// the document does not split.
+std::size_t secondHalf(std::span<BlockNode* const> nodes) {
+  if (nodes.size() < 2) return nodes.size();
+  const int middle = nodes.back()->startLine / 2;
+  std::size_t k = 1;
+  while (k < nodes.size() && nodes[k]->startLine < middle) ++k;
+  return k;
+}
+
+bool isIdentity(const std::vector<int>& numbers) {
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    if (numbers[k] != static_cast<int>(k + 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+Markdown Markdown::parse(std::string_view text) { return parseMarkdown(text, kParallelFromBytes); }
+
+Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   BlockParser blockParser;
   BlockNode* doc = blockParser.parse(text);
 
@@ -15,11 +45,35 @@ Markdown Markdown::parse(std::string_view text) {
   footnoteLabels.reserve(blockParser.footnotes.size());
   for (const auto& entry : blockParser.footnotes) footnoteLabels.insert(entry.first);
 
-  InlineParser inlineParser(blockParser.references, std::move(footnoteLabels));
+  InlineParser inlineParser(blockParser.references, footnoteLabels);
   BlockConverter converter(inlineParser);
 
   Markdown result;
-  result.blocks = converter.convert(doc->children);
+  const std::span<BlockNode* const> nodes = BlockConverter::span(doc->children);
+  const std::size_t split = text.size() >= parallelFromBytes ? secondHalf(nodes) : nodes.size();
+  if (split >= nodes.size()) {
+    result.blocks = converter.convert(nodes);
+  } else {
+    InlineParser laterParser(blockParser.references, footnoteLabels);
+    Blocks later;
+    std::exception_ptr laterFailure;
+    {
+      std::jthread worker([&] {
+        try {
+          later = BlockConverter(laterParser).convert(nodes.subspan(split));
+        } catch (...) {
+          laterFailure = std::current_exception();
+        }
+      });
+      result.blocks = converter.convert(nodes.first(split));
+    }
+    if (laterFailure) std::rethrow_exception(laterFailure);
+    // Numbered as if the second half had been read right after the first.
+    const std::vector<int> numbers = inlineParser.continueFootnotes(laterParser.footnoteOrder());
+    if (!isIdentity(numbers)) renumberFootnoteReferences(later, numbers);
+    result.blocks.reserve(result.blocks.size() + later.size());
+    for (Block& b : later) result.blocks.push_back(std::move(b));
+  }
 
   // Converting a footnote can reference further footnotes, which the inline parser
   // appends to the same order list: re-read its length at every step.

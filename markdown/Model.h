@@ -241,6 +241,8 @@ struct Block {
     MarkdownList* l = list_.mutableGet();
     return l ? &l->items : nullptr;
   }
+  // The table of a table block, for the engine's last touches; null otherwise.
+  MarkdownTable* mutableTable() { return table_.mutableGet(); }
 
  private:
   Boxed<MarkdownList> list_;

@@ -44,7 +44,8 @@ void BM_Corpus(benchmark::State& state) {
   }
   parseAndRender(state, input);
 }
-BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond);
+// Wall-clock time: large documents use a second thread, which CPU time of this one would hide.
+BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Shape {
   const char* name;

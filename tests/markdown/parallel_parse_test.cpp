@@ -1,0 +1,66 @@
+// Large documents convert their second half on another thread; the result must be the
+// value a single pass gives, footnote numbers included.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "markdown/HTMLRenderer.h"
+#include "markdown/MarkdownParse.h"
+
+namespace wren::md {
+namespace {
+
+constexpr std::size_t kNever = SIZE_MAX;
+
+void expectSameBothWays(const std::string& text) {
+  const Markdown single = parseMarkdown(text, kNever);
+  const Markdown split = parseMarkdown(text, 0);
+  EXPECT_TRUE(single.blocks == split.blocks) << text;
+  EXPECT_TRUE(single.footnotes == split.footnotes) << text;
+  EXPECT_EQ(HTMLRenderer().render(single), HTMLRenderer().render(split)) << text;
+}
+
+// Documents whose footnotes are first referenced in either half, from paragraphs, items,
+// quotes, table cells and other footnotes, with references defined before or after use.
+TEST(ParallelParse, GivesTheSingleThreadedValue) {
+  const std::vector<std::string> pieces = {
+      "Plain text with a note.[^a]\n",  "Second[^b] and first[^a] again.\n", "- item[^c]\n- other\n",
+      "> quoted[^d]\n",                 "| h | i |\n|---|---|\n| [^e] | x |\n", "[link][r1] and [other][r2]\n",
+      "[r1]: /one \"One\"\n",           "[r2]: /two\n",                         "[^a]: note a cites[^f]\n",
+      "[^b]: note b\n",                 "[^c]: note c\n    more of c[^a]\n",    "[^e]: note e\n",
+      "[^f]: note f[^b]\n",             "*em* **strong** ~~del~~ `code`\n",     "```\nfenced[^a]\n```\n",
+      "# Heading[^d]\n",                "1. one\n2. two[^f]\n",                  "www.example.com and a@b.co\n",
+      "[^missing] stays text\n",        "- [ ] task[^e]\n- [x] done\n",         "<div>\nhtml[^a]\n</div>\n",
+  };
+  std::mt19937 random(7);
+  for (int doc = 0; doc < 300; ++doc) {
+    std::string text;
+    const int count = 2 + static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()] + "\n";
+    expectSameBothWays(text);
+  }
+}
+
+TEST(ParallelParse, HandlesDocumentsThatDoNotSplit) {
+  for (const std::string& text : std::vector<std::string>{"", "one paragraph[^a]\n\n[^a]: n\n", "> a\n> b[^x]\n>\n> c\n\n[^x]: y\n", "- a\n- b\n- c\n"})
+    expectSameBothWays(text);
+}
+
+TEST(ParallelParse, WelcomeDocument) {
+  const char* source = std::getenv("WREN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream file(std::string(source) + "/resources/Welcome to Wrenfold Markdown.md", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  expectSameBothWays(text);
+}
+
+}  // namespace
+}  // namespace wren::md
