@@ -1,3 +1,4 @@
+#include <cstring>
 #include <exception>
 #include <thread>
 #include <unordered_set>
@@ -17,13 +18,20 @@ namespace {
 // through footnote numbers, which are fixed afterwards.
 constexpr std::size_t kParallelFromBytes = 256 * 1024;
 
-// The first top-level block of the second half, by line numbers; `nodes.size()` when
-// the document does not split.
-std::size_t secondHalf(std::span<BlockNode* const> nodes) {
+// The first top-level block of the second half: the first that starts on or after the
+// line holding the middle byte of the text; `nodes.size()` when the document does not
+// split. (Line counts alone balance badly: short lines cost less than long ones.)
+std::size_t secondHalf(std::span<BlockNode* const> nodes, std::string_view text) {
   if (nodes.size() < 2) return nodes.size();
-  const int middle = nodes.back()->startLine / 2;
+  int middleLine = 0;
+  const char* p = text.data();
+  const char* const middle = p + text.size() / 2;
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(middle - p)))) != nullptr) {
+    ++p;
+    ++middleLine;
+  }
   std::size_t k = 1;
-  while (k < nodes.size() && nodes[k]->startLine < middle) ++k;
+  while (k < nodes.size() && nodes[k]->startLine < middleLine) ++k;
   return k;
 }
 
@@ -50,7 +58,7 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
 
   Markdown result;
   const std::span<BlockNode* const> nodes = BlockConverter::span(doc->children);
-  const std::size_t split = text.size() >= parallelFromBytes ? secondHalf(nodes) : nodes.size();
+  const std::size_t split = text.size() >= parallelFromBytes ? secondHalf(nodes, text) : nodes.size();
   if (split >= nodes.size()) {
     result.blocks = converter.convert(nodes);
   } else {
