@@ -117,10 +117,7 @@ int BlockParser::startFencedCode(BlockNode*) {
 
 int BlockParser::startHTMLBlock(BlockNode* container) {
   const std::string_view r = rest();
-  int kind = 0;
-  for (int k = 1; k <= 6 && kind == 0; ++k) {
-    if (html::matchesHTMLBlockStart(k, r)) kind = k;
-  }
+  int kind = html::htmlBlockStartKind(r, false);
   if (kind == 0) {
     // An open or closing tag alone on its line never interrupts a paragraph.
     const bool lazy = !allClosed_ && !blank_ && tip_->kind == Kind::paragraph;

@@ -336,12 +336,14 @@ bool matchesHTMLBlockStart(int kind, std::string_view rest) {
   return matchesASCIIStart(kind, rest);
 }
 
-int htmlBlockStartKind(std::string_view rest) {
+int htmlBlockStartKind(std::string_view rest, bool withKind7) {
   if (rest.empty() || rest[0] != '<') return 0;
-  for (int kind = 1; kind <= 7; ++kind) {
-    if (matchesHTMLBlockStart(kind, rest)) return kind;
+  // One look at the first 16 bytes serves kinds 1-6.
+  const bool ascii = !hasNonASCII(rest, 0, 16);
+  for (int kind = 1; kind <= 6; ++kind) {
+    if (ascii ? matchesASCIIStart(kind, rest) : matchesHTMLBlockStart(kind, rest)) return kind;
   }
-  return 0;
+  return withKind7 && matchesHTMLBlockStart(7, rest) ? 7 : 0;
 }
 
 bool matchesHTMLBlockEnd(int kind, std::string_view line) {

@@ -27,8 +27,8 @@ extern const char* const kBlockEndPatterns[6];
 // non-space byte (which is '<' for any match) to its end.
 bool matchesHTMLBlockStart(int kind, std::string_view rest);
 
-// The first kind 1-7 whose start pattern matches `rest`, or 0.
-int htmlBlockStartKind(std::string_view rest);
+// The first kind 1-7 (1-6 without `withKind7`) whose start pattern matches `rest`, or 0.
+int htmlBlockStartKind(std::string_view rest, bool withKind7 = true);
 
 // True when the end pattern of `kind` (1-5) is found anywhere in `line`.
 bool matchesHTMLBlockEnd(int kind, std::string_view line);

@@ -152,11 +152,7 @@ bool BlockParser::tableContinues() const {
     }
     case '`':
     case '~': return runOf(first) < 3;
-    case '<':
-      for (int kind = 1; kind <= 6; ++kind) {
-        if (html::matchesHTMLBlockStart(kind, r)) return false;
-      }
-      return true;
+    case '<': return html::htmlBlockStartKind(r, false) == 0;
     case '-':
     case '+':
     case '*':

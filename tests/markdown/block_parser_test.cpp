@@ -337,6 +337,37 @@ TEST(BlockFinalize, DefinitionsAndFootnotes) {
   });
 }
 
+// Leaf text is either a stretch of the input or copied line by line into chunked
+// storage; long leaves of either kind keep every byte in order.
+TEST(BlockParserCore, LongLeavesKeepEveryByte) {
+  struct Shape {
+    const char* name;
+    const char* linePrefix;  // before each line's text
+    const char* lineEnd;
+    Kind kind;
+  };
+  const std::vector<Shape> shapes = {
+      {"plain paragraph", "", "\n", Kind::paragraph},
+      {"quoted paragraph", "> ", "\n", Kind::paragraph},
+      {"CRLF paragraph", "", "\r\n", Kind::paragraph},
+      {"indented code", "    ", "\n", Kind::code},
+  };
+  for (const Shape& shape : shapes) {
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+      const std::string text = "line" + std::to_string(i);
+      input += shape.linePrefix + text + shape.lineEnd;
+      expected += text + "\n";
+    }
+    BlockParser parser;
+    const BlockNode* node = parser.parse(input);
+    while (!node->children.empty()) node = node->children.back();
+    EXPECT_EQ(node->kind, shape.kind) << shape.name;
+    EXPECT_TRUE(node->content == expected) << shape.name;
+  }
+}
+
 TEST(BlockParserCore, DefinitionsAreRecorded) {
   BlockParser parser;
   parser.parse("[Foo  Bar]: /one 'T'\n[foo bar]: /two\n\n[^n]: x");

@@ -71,10 +71,15 @@ TEST(HTMLPatterns, BlockStartsAgreeWithICU) {
     const std::string s = generate(rng);
     // Also past 64 bytes, where the matchers stop looking at the text after a tag name.
     const std::string longer = s + std::string(rng() % 70, rng() % 2 ? ' ' : 'y') + generate(rng);
+    int first = 0;
     for (int k = 1; k <= 7; ++k) {
-      ASSERT_EQ(matchesHTMLBlockStart(k, s), starts[k - 1]->find(s) >= 0) << "kind " << k << ": " << s;
+      const bool found = starts[k - 1]->find(s) >= 0;
+      if (found && first == 0) first = k;
+      ASSERT_EQ(matchesHTMLBlockStart(k, s), found) << "kind " << k << ": " << s;
       ASSERT_EQ(matchesHTMLBlockStart(k, longer), starts[k - 1]->find(longer) >= 0) << "kind " << k << ": " << longer;
     }
+    ASSERT_EQ(htmlBlockStartKind(s), first) << s;
+    ASSERT_EQ(htmlBlockStartKind(s, false), first == 7 ? 0 : first) << s;
   }
 }
 
