@@ -38,6 +38,8 @@ TEST(ParallelParse, GivesTheSingleThreadedValue) {
       "[^f]: note f[^b]\n",             "*em* **strong** ~~del~~ `code`\n",     "```\nfenced[^a]\n```\n",
       "# Heading[^d]\n",                "1. one\n2. two[^f]\n",                  "www.example.com and a@b.co\n",
       "[^missing] stays text\n",        "- [ ] task[^e]\n- [x] done\n",         "<div>\nhtml[^a]\n</div>\n",
+      "## Usage\n",                     "> # Usage\n> quoted[^g]\n",           "- ## Usage\n  item\n",
+      "[^g]: # Note heading\n    body[^a]\n", "Usage\n-----\n",              "# Usage-1\n",
   };
   std::mt19937 random(7);
   for (int doc = 0; doc < 300; ++doc) {
