@@ -1,5 +1,10 @@
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <unordered_set>
 
@@ -35,6 +40,48 @@ std::size_t secondHalf(std::span<BlockNode* const> nodes, std::string_view text)
   return k;
 }
 
+// One long-lived helper thread rather than a new one per document: a fresh thread
+// starts with no memory of its own and would fault in every page it allocates.
+class HelperThread {
+ public:
+  static HelperThread& instance() {
+    static HelperThread helper;
+    return helper;
+  }
+  // Runs `job` on the helper thread; the future is ready when it has run.
+  std::future<void> run(std::function<void()> job) {
+    std::packaged_task<void()> task(std::move(job));
+    std::future<void> done = task.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return done;
+  }
+
+ private:
+  HelperThread()
+      : thread_([this](std::stop_token stop) {
+          while (true) {
+            std::packaged_task<void()> task;
+            {
+              std::unique_lock lock(mutex_);
+              wake_.wait(lock, stop, [this] { return !jobs_.empty(); });
+              if (jobs_.empty()) return;  // stop requested
+              task = std::move(jobs_.front());
+              jobs_.pop_front();
+            }
+            task();
+          }
+        }) {}
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<std::packaged_task<void()>> jobs_;
+  std::jthread thread_;  // last: stopped and joined first
+};
+
 bool isIdentity(const std::vector<int>& numbers) {
   for (std::size_t k = 0; k < numbers.size(); ++k)
     if (numbers[k] != static_cast<int>(k + 1)) return false;
@@ -64,18 +111,15 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   } else {
     InlineParser laterParser(blockParser.references, footnoteLabels);
     Blocks later;
-    std::exception_ptr laterFailure;
-    {
-      std::jthread worker([&] {
-        try {
-          later = BlockConverter(laterParser).convert(nodes.subspan(split));
-        } catch (...) {
-          laterFailure = std::current_exception();
-        }
-      });
+    std::future<void> laterDone = HelperThread::instance().run(
+        [&] { later = BlockConverter(laterParser).convert(nodes.subspan(split)); });
+    try {
       result.blocks = converter.convert(nodes.first(split));
+    } catch (...) {
+      laterDone.wait();  // the job refers to this frame
+      throw;
     }
-    if (laterFailure) std::rethrow_exception(laterFailure);
+    laterDone.get();  // rethrows what the job threw
     // Numbered as if the second half had been read right after the first.
     const std::vector<int> numbers = inlineParser.continueFootnotes(laterParser.footnoteOrder());
     if (!isIdentity(numbers)) renumberFootnoteReferences(later, numbers);
