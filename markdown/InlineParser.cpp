@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -56,6 +57,11 @@ InlineParser::~InlineParser() = default;
 Inlines InlineParser::parse(std::string_view bytes) { return impl_->parse(bytes); }
 
 const std::vector<std::string>& InlineParser::footnoteOrder() const { return impl_->footnoteOrder; }
+
+std::vector<std::string> InlineParser::takeFootnoteOrder() {
+  impl_->footnoteNumbers.clear();
+  return std::exchange(impl_->footnoteOrder, {});
+}
 
 std::vector<int> InlineParser::continueFootnotes(const std::vector<std::string>& laterOrder) {
   std::vector<int> numbers;

@@ -28,6 +28,10 @@ class InlineParser {
   // Footnote labels in the order of their first reference; grows while parsing.
   const std::vector<std::string>& footnoteOrder() const;
 
+  // Hands over the footnote labels referenced so far, in order, and forgets them: the
+  // next reference is numbered 1 again. For converting a document in pieces.
+  std::vector<std::string> takeFootnoteOrder();
+
   // Takes over the footnote references of a parser that read the text after this one's:
   // its labels not yet referenced here are numbered next, in its order. Returns, for each
   // of its numbers (1-based), the number the label has here.

@@ -1,4 +1,5 @@
-#include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -18,26 +19,35 @@ namespace wren::md {
 
 namespace {
 
-// From this size on, the second half of the document is converted on another thread:
-// inline parsing is about half the work, and the halves depend on each other only
-// through footnote numbers, which are fixed afterwards.
+// From this size on, a document's top-level blocks are converted by two threads: inline
+// parsing is most of the work, and the blocks depend on each other only through
+// footnote numbers, which are fixed afterwards.
 constexpr std::size_t kParallelFromBytes = 256 * 1024;
 
-// The first top-level block of the second half: the first that starts on or after the
-// line holding the middle byte of the text; `nodes.size()` when the document does not
-// split. (Line counts alone balance badly: short lines cost less than long ones.)
-std::size_t secondHalf(std::span<BlockNode* const> nodes, std::string_view text) {
-  if (nodes.size() < 2) return nodes.size();
-  int middleLine = 0;
-  const char* p = text.data();
-  const char* const middle = p + text.size() / 2;
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(middle - p)))) != nullptr) {
-    ++p;
-    ++middleLine;
+// A run of top-level blocks converted apart from the rest.
+struct Piece {
+  std::span<BlockNode* const> nodes;
+  Blocks blocks;
+  std::vector<std::string> footnoteOrder;  // labels first referenced here, numbered from 1 here
+};
+
+// Small pieces, taken in turn by both threads, so neither waits long for the other
+// however the work is spread over the document.
+std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes) {
+  constexpr std::size_t kPieces = 64;
+  const std::size_t size = (nodes.size() + kPieces - 1) / kPieces;
+  std::vector<Piece> pieces;
+  for (std::size_t at = 0; at < nodes.size(); at += size)
+    pieces.push_back({nodes.subspan(at, std::min(size, nodes.size() - at)), {}, {}});
+  return pieces;
+}
+
+void convertPieces(std::vector<Piece>& pieces, std::atomic<std::size_t>& next, InlineParser& parser) {
+  BlockConverter converter(parser);
+  for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+    pieces[k].blocks = converter.convert(pieces[k].nodes);
+    pieces[k].footnoteOrder = parser.takeFootnoteOrder();
   }
-  std::size_t k = 1;
-  while (k < nodes.size() && nodes[k]->startLine < middleLine) ++k;
-  return k;
 }
 
 // One long-lived helper thread rather than a new one per document: a fresh thread
@@ -105,26 +115,31 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
 
   Markdown result;
   const std::span<BlockNode* const> nodes = BlockConverter::span(doc->children);
-  const std::size_t split = text.size() >= parallelFromBytes ? secondHalf(nodes, text) : nodes.size();
-  if (split >= nodes.size()) {
+  if (text.size() < parallelFromBytes || nodes.size() < 2) {
     result.blocks = converter.convert(nodes);
   } else {
-    InlineParser laterParser(blockParser.references, footnoteLabels);
-    Blocks later;
-    std::future<void> laterDone = HelperThread::instance().run(
-        [&] { later = BlockConverter(laterParser).convert(nodes.subspan(split)); });
+    std::vector<Piece> pieces = cutIntoPieces(nodes);
+    std::atomic<std::size_t> next = 0;
+    InlineParser helperParser(blockParser.references, footnoteLabels);
+    std::future<void> helperDone =
+        HelperThread::instance().run([&] { convertPieces(pieces, next, helperParser); });
     try {
-      result.blocks = converter.convert(nodes.first(split));
+      convertPieces(pieces, next, inlineParser);
     } catch (...) {
-      laterDone.wait();  // the job refers to this frame
+      next = pieces.size();
+      helperDone.wait();  // the job refers to this frame
       throw;
     }
-    laterDone.get();  // rethrows what the job threw
-    // Numbered as if the second half had been read right after the first.
-    const std::vector<int> numbers = inlineParser.continueFootnotes(laterParser.footnoteOrder());
-    if (!isIdentity(numbers)) renumberFootnoteReferences(later, numbers);
-    result.blocks.reserve(result.blocks.size() + later.size());
-    for (Block& b : later) result.blocks.push_back(std::move(b));
+    helperDone.get();  // rethrows what the job threw
+    // Footnotes numbered as if the pieces had been read one after the other.
+    std::size_t count = 0;
+    for (const Piece& piece : pieces) count += piece.blocks.size();
+    result.blocks.reserve(count);
+    for (Piece& piece : pieces) {
+      const std::vector<int> numbers = inlineParser.continueFootnotes(piece.footnoteOrder);
+      if (!isIdentity(numbers)) renumberFootnoteReferences(piece.blocks, numbers);
+      for (Block& b : piece.blocks) result.blocks.push_back(std::move(b));
+    }
   }
 
   // Converting a footnote can reference further footnotes, which the inline parser
