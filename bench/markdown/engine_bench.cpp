@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "markdown/HTMLRenderer.h"
+#include "markdown/MarkdownParse.h"
 #include "markdown/Model.h"
 
 namespace {
@@ -34,18 +36,38 @@ void parseAndRender(benchmark::State& state, const std::string& input) {
 }
 
 // The corpus: WREN_BENCH_CORPUS, or the file that bench/make-corpus.sh writes.
-void BM_Corpus(benchmark::State& state) {
+std::string readCorpus() {
   const char* path = std::getenv("WREN_BENCH_CORPUS");
   std::ifstream file(path ? path : WREN_SOURCE_DIR "/build/corpus.md", std::ios::binary);
-  std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+template <typename Parse>
+void corpus(benchmark::State& state, Parse parse) {
+  const std::string input = readCorpus();
   if (input.empty()) {
     state.SkipWithError("no corpus: run bench/make-corpus.sh or set WREN_BENCH_CORPUS");
     return;
   }
-  parseAndRender(state, input);
+  for (auto _ : state) {
+    const Markdown doc = parse(input);
+    std::string html = HTMLRenderer().render(doc);
+    benchmark::DoNotOptimize(html.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
 }
+
 // Wall-clock time: large documents use a second thread, which CPU time of this one would hide.
+void BM_Corpus(benchmark::State& state) {
+  corpus(state, [](std::string_view text) { return Markdown::parse(text); });
+}
 BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one thread only.
+void BM_CorpusOneThread(benchmark::State& state) {
+  corpus(state, [](std::string_view text) { return wren::md::parseMarkdown(text, SIZE_MAX); });
+}
+BENCHMARK(BM_CorpusOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Shape {
   const char* name;
