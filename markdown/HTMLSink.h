@@ -27,6 +27,7 @@ class HTMLSink {
     return *this;
   }
   HTMLSink& operator+=(std::string_view s) {
+    if (s.empty()) return *this;  // an empty view may hold no pointer, which memcpy must not get
     ensure(s.size());
     std::memcpy(cursor_, s.data(), s.size());
     cursor_ += s.size();
