@@ -1,17 +1,13 @@
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <functional>
 #include <future>
-#include <mutex>
-#include <thread>
 #include <unordered_set>
 
 #include "markdown/BlockConverter.h"
 #include "markdown/BlockParser.h"
 #include "markdown/FootnoteNumbers.h"
+#include "markdown/HelperThread.h"
 #include "markdown/InlineParser.h"
 #include "markdown/MarkdownParse.h"
 
@@ -49,48 +45,6 @@ void convertPieces(std::vector<Piece>& pieces, std::atomic<std::size_t>& next, I
     pieces[k].footnoteOrder = parser.takeFootnoteOrder();
   }
 }
-
-// One long-lived helper thread rather than a new one per document: a fresh thread
-// starts with no memory of its own and would fault in every page it allocates.
-class HelperThread {
- public:
-  static HelperThread& instance() {
-    static HelperThread helper;
-    return helper;
-  }
-  // Runs `job` on the helper thread; the future is ready when it has run.
-  std::future<void> run(std::function<void()> job) {
-    std::packaged_task<void()> task(std::move(job));
-    std::future<void> done = task.get_future();
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-    return done;
-  }
-
- private:
-  HelperThread()
-      : thread_([this](std::stop_token stop) {
-          while (true) {
-            std::packaged_task<void()> task;
-            {
-              std::unique_lock lock(mutex_);
-              wake_.wait(lock, stop, [this] { return !jobs_.empty(); });
-              if (jobs_.empty()) return;  // stop requested
-              task = std::move(jobs_.front());
-              jobs_.pop_front();
-            }
-            task();
-          }
-        }) {}
-
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::deque<std::packaged_task<void()>> jobs_;
-  std::jthread thread_;  // last: stopped and joined first
-};
 
 bool isIdentity(const std::vector<int>& numbers) {
   for (std::size_t k = 0; k < numbers.size(); ++k)
