@@ -79,14 +79,31 @@ bool hasEscapeByte(std::uint64_t w) {
   return (has('&') | has('<') | has('>') | has('"')) != 0;
 }
 
-char* writeEntity(char* out, char c) {
+std::string_view entityFor(char c) {
   switch (c) {
-    case '&': std::memcpy(out, "&amp;", 5); return out + 5;
-    case '<': std::memcpy(out, "&lt;", 4); return out + 4;
-    case '>': std::memcpy(out, "&gt;", 4); return out + 4;
-    default: std::memcpy(out, "&quot;", 6); return out + 6;
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return "&quot;";
   }
 }
+
+char* writeEntity(char* out, char c) {
+  const std::string_view entity = entityFor(c);
+  std::memcpy(out, entity.data(), entity.size());
+  return out + entity.size();
+}
+
+#ifdef __SSE2__
+// Bit k is set when byte k of the sixteen at `p` is one of & < > ".
+unsigned escapeMask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hits =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
 
 // appendEscaped for the sink: writes straight into claimed room, in slices so that the
 // worst case (every byte an entity of six) never claims much more than is needed.
@@ -98,17 +115,10 @@ void escapeInto(HTMLSink& sink, std::string_view s) {
     const char* const sliceEnd = in + slice;
     char* out = sink.claim(slice * 6 + 16);
 #ifdef __SSE2__
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
-    const __m128i quot = _mm_set1_epi8('"');
     while (sliceEnd - in >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      const unsigned mask = escapeMask(in);
       // All sixteen bytes are stored; the cursor keeps only those before the first hit.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      std::memcpy(out, in, 16);
       if (mask == 0) {
         in += 16;
         out += 16;
@@ -122,10 +132,7 @@ void escapeInto(HTMLSink& sink, std::string_view s) {
     // block that ends at the slice's end (overlapping bytes already written).
     const auto left = static_cast<std::size_t>(sliceEnd - in);
     if (left > 0 && static_cast<std::size_t>(sliceEnd - s.data()) >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sliceEnd - 16));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
-      if ((static_cast<unsigned>(_mm_movemask_epi8(hits)) >> (16 - left)) == 0) {
+      if ((escapeMask(sliceEnd - 16) >> (16 - left)) == 0) {
         std::memcpy(out, in, left);
         out += left;
         in = sliceEnd;
@@ -486,41 +493,16 @@ std::string HTMLRenderer::render(const Markdown& document) {
 }
 
 void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) {
-  const char* const data = s.data();
-  const std::size_t n = s.size();
-  std::size_t start = 0;  // first byte not yet copied
-  std::size_t i = 0;
-  const auto escapeAt = [&](std::size_t k) {
-    out.append(data + start, k - start);
-    switch (data[k]) {
-      case '&': out.append("&amp;", 5); break;
-      case '<': out.append("&lt;", 4); break;
-      case '>': out.append("&gt;", 4); break;
-      default: out.append("&quot;", 6); break;
-    }
-    start = k + 1;
-  };
-#ifdef __SSE2__
-  // Sixteen bytes at a time: most text holds none of the four characters, and one
-  // comparison per character and a mask find them all in a block.
-  const __m128i amp = _mm_set1_epi8('&');
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i quot = _mm_set1_epi8('"');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    while (mask != 0) {
-      escapeAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
-    }
+  // Pages are written through escapeInto; this serves titles and callers outside the
+  // renderer, whose texts are short.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!kEscapeBytes[static_cast<unsigned char>(s[i])]) continue;
+    out.append(s.data() + start, i - start);
+    out += entityFor(s[i]);
+    start = i + 1;
   }
-#endif
-  for (; i < n; ++i)
-    if (kEscapeBytes[static_cast<unsigned char>(data[i])]) escapeAt(i);
-  out.append(data + start, n - start);
+  out.append(s.data() + start, s.size() - start);
 }
 
 std::string HTMLRenderer::escape(std::string_view s) {

@@ -33,7 +33,7 @@ TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
   EXPECT_EQ(HTMLRenderer::escape("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e ' f");
   EXPECT_EQ(HTMLRenderer::escape("plain"), "plain");
   EXPECT_EQ(HTMLRenderer::escape("<\xCC\x81"), "&lt;\xCC\x81");  // a combining mark after it
-  // Every position within and across the sixteen-byte blocks the scan reads at once.
+  // Every position within and across sixteen-byte blocks.
   for (std::size_t at = 0; at < 40; ++at) {
     for (const char special : std::string("&<>\"")) {
       std::string input(40, 'a');
