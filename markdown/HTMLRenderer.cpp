@@ -1,5 +1,6 @@
 #include "markdown/HTMLRenderer.h"
 
+#include "markdown/HTMLEscape.h"
 #include "markdown/HTMLSink.h"
 
 #include <unicode/uchar.h>
@@ -14,17 +15,20 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <mutex>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <vector>
+
+#include "markdown/HelperThread.h"
 
 namespace wren::md {
 
 namespace {
 
-constexpr std::array<bool, 256> kEscapeBytes = [] {
-  std::array<bool, 256> table{};
-  table['&'] = table['<'] = table['>'] = table['"'] = true;
-  return table;
-}();
+// From this many top-level blocks on, a document is rendered by two threads.
+constexpr std::size_t kParallelFromBlocks = 2048;
 
 template <typename Out>
 void appendNumber(Out& out, long n) {
@@ -70,106 +74,65 @@ std::string strippedLowerPrefix(std::string_view address, std::size_t limit) {
   return out;
 }
 
-bool hasEscapeByte(std::uint64_t w) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  const auto has = [w](unsigned char b) {
-    const std::uint64_t x = w ^ (ones * b);
-    return (x - ones) & ~x & (ones * 0x80);
-  };
-  return (has('&') | has('<') | has('>') | has('"')) != 0;
-}
-
-std::string_view entityFor(char c) {
-  switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return "&quot;";
-  }
-}
-
-char* writeEntity(char* out, char c) {
-  const std::string_view entity = entityFor(c);
-  std::memcpy(out, entity.data(), entity.size());
-  return out + entity.size();
-}
-
-#ifdef __SSE2__
-// Bit k is set when byte k of the sixteen at `p` is one of & < > ".
-unsigned escapeMask(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i hits =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
-
-// appendEscaped for the sink: writes straight into claimed room, in slices so that the
-// worst case (every byte an entity of six) never claims much more than is needed.
-void escapeInto(HTMLSink& sink, std::string_view s) {
-  const char* in = s.data();
-  const char* const inEnd = in + s.size();
-  while (in < inEnd) {
-    const std::size_t slice = std::min<std::size_t>(static_cast<std::size_t>(inEnd - in), 4096);
-    const char* const sliceEnd = in + slice;
-    char* out = sink.claim(slice * 6 + 16);
-#ifdef __SSE2__
-    while (sliceEnd - in >= 16) {
-      const unsigned mask = escapeMask(in);
-      // All sixteen bytes are stored; the cursor keeps only those before the first hit.
-      std::memcpy(out, in, 16);
-      if (mask == 0) {
-        in += 16;
-        out += 16;
-        continue;
-      }
-      const int k = __builtin_ctz(mask);
-      in += k;
-      out = writeEntity(out + k, *in++);
-    }
-    // Fewer than sixteen bytes left: when the text is long enough, test them with one
-    // block that ends at the slice's end (overlapping bytes already written).
-    const auto left = static_cast<std::size_t>(sliceEnd - in);
-    if (left > 0 && static_cast<std::size_t>(sliceEnd - s.data()) >= 16) {
-      if ((escapeMask(sliceEnd - 16) >> (16 - left)) == 0) {
-        std::memcpy(out, in, left);
-        out += left;
-        in = sliceEnd;
-      }
-    }
-#endif
-    // Eight bytes at a time where they are clean.
-    while (sliceEnd - in >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, in, 8);
-      if (hasEscapeByte(w)) break;
-      std::memcpy(out, in, 8);
-      in += 8;
-      out += 8;
-    }
-    for (; in < sliceEnd; ++in) {
-      if (kEscapeBytes[static_cast<unsigned char>(*in)]) out = writeEntity(out, *in);
-      else *out++ = *in;
-    }
-    sink.commit(out);
-  }
-}
-
 }  // namespace
 
-// Writes one document. Blocks and inlines are walked with explicit stacks so that deeply
-// nested documents cannot exhaust the call stack.
+// Ids that depend on everything before them in the document: heading ids are unique over
+// all headings, and a footnote's second and later references get numbered ids.
+struct DocumentIds {
+  HeadingSlugger slugger;
+  std::unordered_map<int, int> referenceCounts;
+
+  void writeHeadingId(HTMLSink& out, std::string base) { escapeInto(out, slugger.unique(std::move(base))); }
+  void writeReferenceSuffix(HTMLSink& out, int footnote) {
+    const int k = ++referenceCounts[footnote];
+    if (k == 1) return;
+    out += '-';
+    appendNumber(out, k);
+  }
+};
+
+// Where an id was left out of text rendered without DocumentIds, to be written when the
+// text joins the document in order.
+struct DeferredId {
+  std::size_t offset;
+  int footnote;      // a reference's suffix for this footnote; 0 for a heading id
+  std::string base;  // heading: the id before it is made unique
+};
+
+// Writes blocks. Blocks and inlines are walked with explicit stacks so that deeply nested
+// documents cannot exhaust the call stack. Without DocumentIds it writes everything but
+// the ids, and records where they go.
 class HTMLRenderer::Writer {
  public:
-  Writer(const ImageSource& imageSource, std::size_t blockCount)
-      : imageSource_(imageSource), out_(blockCount * 128) {}
+  Writer(const ImageSource& imageSource, std::size_t capacity, DocumentIds* ids)
+      : imageSource_(imageSource), out_(capacity), ids_(ids) {}
 
-  std::string render(const Markdown& document) {
-    renderBlocks(document.blocks);
-    if (!document.footnotes.empty()) renderFootnotes(document.footnotes);
-    return out_.take();
+  void blocks(std::span<const Block> blocks) {
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
+    drain();
   }
+
+  void footnotes(const std::vector<Footnote>& footnotes) {
+    if (!footnotes.empty()) renderFootnotes(footnotes);
+  }
+
+  // Appends text written by a Writer without ids, writing the ids it left out.
+  void appendDeferred(std::string_view text, std::size_t textOffset, std::span<const DeferredId> deferred) {
+    std::size_t at = 0;
+    for (const DeferredId& id : deferred) {
+      const std::size_t to = id.offset - textOffset;
+      out_ += text.substr(at, to - at);
+      at = to;
+      if (id.footnote == 0) ids_->writeHeadingId(out_, id.base);
+      else ids_->writeReferenceSuffix(out_, id.footnote);
+    }
+    out_ += text.substr(at);
+  }
+
+  std::size_t size() const { return out_.size(); }
+  std::string_view text() const { return out_.view(); }
+  const std::vector<DeferredId>& deferred() const { return deferred_; }
+  std::string take() { return out_.take(); }
 
  private:
   struct InlineFrame {
@@ -193,11 +156,6 @@ class HTMLRenderer::Writer {
   }
 
   void escaped(std::string_view s) { escapeInto(out_, s); }
-
-  void renderBlocks(const Blocks& blocks) {
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
-    drain();
-  }
 
   void pushBlock(const Block& b, bool tight, std::optional<bool> checked) {
     tasks_.push_back({Task::Kind::block, &b, nullptr, {}, tight, checked});
@@ -238,7 +196,8 @@ class HTMLRenderer::Writer {
         out_ += "<h";
         appendNumber(out_, b.level);
         out_ += " id=\"";
-        escaped(slugger_.slug(plainText(b.inlines)));
+        if (ids_) ids_->writeHeadingId(out_, HeadingSlugger::baseSlug(plainText(b.inlines)));
+        else deferred_.push_back({out_.size(), 0, HeadingSlugger::baseSlug(plainText(b.inlines))});
         out_ += "\">";
         inlines(b.inlines);
         out_ += "</h";
@@ -438,15 +397,12 @@ class HTMLRenderer::Writer {
   }
 
   void footnoteReference(int n) {
-    const int k = ++footnoteRefCounts_[n];
     out_ += "<sup class=\"footnote-ref\"><a href=\"#fn-";
     appendNumber(out_, n);
     out_ += "\" id=\"fnref-";
     appendNumber(out_, n);
-    if (k != 1) {
-      out_ += '-';
-      appendNumber(out_, k);
-    }
+    if (ids_) ids_->writeReferenceSuffix(out_, n);
+    else deferred_.push_back({out_.size(), n, {}});
     out_ += "\">";
     appendNumber(out_, n);
     out_ += "</a></sup>";
@@ -476,8 +432,8 @@ class HTMLRenderer::Writer {
 
   const ImageSource& imageSource_;
   HTMLSink out_;
-  HeadingSlugger slugger_;
-  std::unordered_map<int, int> footnoteRefCounts_;
+  DocumentIds* ids_;
+  std::vector<DeferredId> deferred_;
   std::vector<Task> tasks_;
   std::vector<InlineFrame> inlineStack_;
 };
@@ -489,21 +445,86 @@ namespace wren::md {
 HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(imageSource)) {}
 
 std::string HTMLRenderer::render(const Markdown& document) {
-  return Writer(imageSource_, document.blocks.size()).render(document);
+  // The picture callback belongs to the caller, who may not expect it on another thread.
+  if (imageSource_ || document.blocks.size() < kParallelFromBlocks) {
+    DocumentIds ids;
+    Writer writer(imageSource_, document.blocks.size() * 128, &ids);
+    writer.blocks(document.blocks);
+    writer.footnotes(document.footnotes);
+    return writer.take();
+  }
+  return renderInParallel(document);
 }
 
-void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) {
-  // Pages are written through escapeInto; this serves titles and callers outside the
-  // renderer, whose texts are short.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (!kEscapeBytes[static_cast<unsigned char>(s[i])]) continue;
-    out.append(s.data() + start, i - start);
-    out += entityFor(s[i]);
-    start = i + 1;
+// The top-level blocks are cut into pieces. This thread renders pieces from the front,
+// straight into the page; the helper thread renders pieces from the back into its own
+// buffer, leaving out the ids, which depend on what comes before. Its pieces are then
+// appended in order with their ids written.
+std::string HTMLRenderer::renderInParallel(const Markdown& document) {
+  constexpr std::size_t kPieces = 64;
+  const std::span<const Block> all(document.blocks);
+  const std::size_t pieceSize = (all.size() + kPieces - 1) / kPieces;
+  const std::size_t pieceCount = (all.size() + pieceSize - 1) / pieceSize;
+  const auto piece = [&](std::size_t k) {
+    return all.subspan(k * pieceSize, std::min(pieceSize, all.size() - k * pieceSize));
+  };
+
+  std::mutex claims;
+  std::size_t front = 0;
+  std::size_t back = pieceCount;
+  const auto claimFront = [&]() -> std::optional<std::size_t> {
+    std::lock_guard lock(claims);
+    if (front == back) return std::nullopt;
+    return front++;
+  };
+  const auto claimBack = [&]() -> std::optional<std::size_t> {
+    std::lock_guard lock(claims);
+    if (front == back) return std::nullopt;
+    return --back;
+  };
+
+  struct Rendered {
+    std::size_t begin = 0, end = 0;          // in the helper's text
+    std::size_t firstId = 0, endId = 0;      // in the helper's deferred ids
+  };
+  std::vector<Rendered> rendered(pieceCount);
+  DocumentIds ids;
+  Writer page(imageSource_, all.size() * 128, &ids);
+  Writer helper(imageSource_, all.size() * 64, nullptr);
+  std::future<void> helperDone = HelperThread::instance().run([&] {
+    while (const auto k = claimBack()) {
+      Rendered& r = rendered[*k];
+      r.begin = helper.size();
+      r.firstId = helper.deferred().size();
+      helper.blocks(piece(*k));
+      r.end = helper.size();
+      r.endId = helper.deferred().size();
+    }
+  });
+  try {
+    while (const auto k = claimFront()) page.blocks(piece(*k));
+  } catch (...) {
+    {
+      std::lock_guard lock(claims);
+      back = front;
+    }
+    helperDone.wait();  // the job refers to this frame
+    throw;
   }
-  out.append(s.data() + start, s.size() - start);
+  helperDone.get();  // rethrows what the job threw
+
+  const std::string_view helperText = helper.text();
+  const std::span<const DeferredId> helperIds(helper.deferred());
+  for (std::size_t k = front; k < pieceCount; ++k) {
+    const Rendered& r = rendered[k];
+    page.appendDeferred(helperText.substr(r.begin, r.end - r.begin), r.begin,
+                        helperIds.subspan(r.firstId, r.endId - r.firstId));
+  }
+  page.footnotes(document.footnotes);
+  return page.take();
 }
+
+void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) { appendEscapedText(out, s); }
 
 std::string HTMLRenderer::escape(std::string_view s) {
   std::string out;

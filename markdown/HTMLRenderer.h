@@ -34,6 +34,7 @@ class HTMLRenderer {
 
  private:
   class Writer;
+  std::string renderInParallel(const Markdown& document);
   ImageSource imageSource_;
 };
 

@@ -40,6 +40,8 @@ class HTMLSink {
   }
 
   bool empty() const { return cursor_ == buffer_.data(); }
+  std::size_t size() const { return static_cast<std::size_t>(cursor_ - buffer_.data()); }
+  std::string_view view() const { return {buffer_.data(), size()}; }
   char back() const { return cursor_[-1]; }
 
   // Room for `n` more bytes at the returned position; `commit` says where writing ended.

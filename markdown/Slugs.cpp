@@ -125,9 +125,13 @@ std::string trimmedUnicode(const std::string& text) {
 
 }  // namespace
 
-std::string HeadingSlugger::slug(const std::string& text) {
+std::string HeadingSlugger::baseSlug(const std::string& text) {
   std::string base = baseId(lowercased(text));
   if (base.empty()) base = "section";
+  return base;
+}
+
+std::string HeadingSlugger::unique(std::string base) {
   auto [it, inserted] = used_.try_emplace(base, 1);
   if (inserted) return base;
   const int n = it->second;

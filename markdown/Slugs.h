@@ -15,7 +15,12 @@ std::string plainText(const Inlines& inlines);
 class HeadingSlugger {
  public:
   // A unique id for a heading's plain text; remembers what it handed out.
-  std::string slug(const std::string& text);
+  std::string slug(const std::string& text) { return unique(baseSlug(text)); }
+
+  // The id a heading's text asks for, before it is made unique; needs no slugger.
+  static std::string baseSlug(const std::string& text);
+  // `base` itself the first time, then with a numeric suffix; remembers what it handed out.
+  std::string unique(std::string base);
 
  private:
   std::unordered_map<std::string, int> used_;

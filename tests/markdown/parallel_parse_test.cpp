@@ -1,5 +1,5 @@
-// Large documents convert their second half on another thread; the result must be the
-// value a single pass gives, footnote numbers included.
+// Large documents are converted and rendered partly on another thread; the result must be
+// what a single pass gives, footnote numbers, heading ids and reference ids included.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ void expectSameBothWays(const std::string& text) {
 
 // Documents whose footnotes are first referenced in either half, from paragraphs, items,
 // quotes, table cells and other footnotes, with references defined before or after use.
-TEST(ParallelParse, GivesTheSingleThreadedValue) {
-  const std::vector<std::string> pieces = {
+const std::vector<std::string> kPieces = {
       "Plain text with a note.[^a]\n",  "Second[^b] and first[^a] again.\n", "- item[^c]\n- other\n",
       "> quoted[^d]\n",                 "| h | i |\n|---|---|\n| [^e] | x |\n", "[link][r1] and [other][r2]\n",
       "[r1]: /one \"One\"\n",           "[r2]: /two\n",                         "[^a]: note a cites[^f]\n",
@@ -40,13 +39,31 @@ TEST(ParallelParse, GivesTheSingleThreadedValue) {
       "[^missing] stays text\n",        "- [ ] task[^e]\n- [x] done\n",         "<div>\nhtml[^a]\n</div>\n",
       "## Usage\n",                     "> # Usage\n> quoted[^g]\n",           "- ## Usage\n  item\n",
       "[^g]: # Note heading\n    body[^a]\n", "Usage\n-----\n",              "# Usage-1\n",
-  };
+};
+
+std::string randomDocument(std::mt19937& random, int pieceCount) {
+  std::string text;
+  for (int k = 0; k < pieceCount; ++k) text += kPieces[random() % kPieces.size()] + "\n";
+  return text;
+}
+
+TEST(ParallelParse, GivesTheSingleThreadedValue) {
   std::mt19937 random(7);
   for (int doc = 0; doc < 300; ++doc) {
-    std::string text;
-    const int count = 2 + static_cast<int>(random() % 40);
-    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()] + "\n";
-    expectSameBothWays(text);
+    expectSameBothWays(randomDocument(random, 2 + static_cast<int>(random() % 40)));
+  }
+}
+
+// Rendering splits documents of thousands of top-level blocks; a picture callback keeps it
+// on one thread.
+TEST(ParallelRender, GivesTheSingleThreadedPage) {
+  const HTMLRenderer oneThread([](const std::string& source) { return source; });
+  std::mt19937 random(11);
+  for (int doc = 0; doc < 12; ++doc) {
+    const Markdown document = Markdown::parse(randomDocument(random, 8000 + static_cast<int>(random() % 4000)));
+    ASSERT_GT(document.blocks.size(), 3000u);
+    const std::string expected = HTMLRenderer(oneThread).render(document);
+    ASSERT_EQ(HTMLRenderer().render(document), expected) << "document " << doc;
   }
 }
 
