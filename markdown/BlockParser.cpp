@@ -87,7 +87,8 @@ void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
   }
 }
 
-BlockNode* BlockParser::parse(std::string_view text) {
+BlockNode* BlockParser::parse(std::string_view text, const char* stopAt) {
+  stoppedEarly_ = false;
   arena_.clear();
   nodeNext_ = nodeEnd_ = nullptr;
   slotChunks_.clear();
@@ -132,6 +133,10 @@ BlockNode* BlockParser::parse(std::string_view text) {
       const void* nl = std::memchr(begin + start, '\n', n - start);
       end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : n;
     }
+    if (begin + start == stopAt && canStopBeforeLine()) {
+      stoppedEarly_ = true;
+      break;
+    }
     incorporateLine(text.substr(start, end - start));
     if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ++end;
     start = end + 1;
@@ -141,6 +146,24 @@ BlockNode* BlockParser::parse(std::string_view text) {
   finalize(doc_);
   line_ = {};
   return doc_;
+}
+
+// After a blank line only containers and indented code can be open (a paragraph ends
+// there); an unindented line that is no list item or quote marker closes all of them.
+// Open fenced code or HTML would take the line as content.
+bool BlockParser::canStopBeforeLine() const {
+  switch (tip_->kind) {
+    case Kind::document:
+    case Kind::blockQuote:
+    case Kind::list:
+    case Kind::item:
+    case Kind::footnote:
+      return true;
+    case Kind::code:
+      return !tip_->fenced;
+    default:
+      return false;
+  }
 }
 
 void BlockParser::incorporateLine(std::string_view ln) {

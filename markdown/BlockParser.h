@@ -28,7 +28,16 @@ class BlockParser {
   // Parses the whole text and returns the document node (owned by this parser).
   // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
   // where it can, so `text` must outlive the use of the tree.
-  BlockNode* parse(std::string_view text);
+  BlockNode* parse(std::string_view text) { return parse(text, nullptr); }
+
+  // The same, stopping early where a second parser can take over: before the line at
+  // `stopAt` (an unindented line after a blank one, starting with an ASCII letter or '#')
+  // when no open block could take that line, so that every open block ends as it would
+  // at that line. `stoppedEarly()` tells whether it stopped; the rest parsed alone then
+  // gives the following top-level blocks, references and footnotes (the earlier ones
+  // win).
+  BlockNode* parse(std::string_view text, const char* stopAt);
+  bool stoppedEarly() const { return stoppedEarly_; }
 
   ReferenceMap references;
   std::unordered_map<std::string, BlockNode*> footnotes;
@@ -171,7 +180,10 @@ class BlockParser {
   std::string buffer_;  // the input with NUL bytes replaced, when there were any
   const char* textEnd_ = nullptr;
 
+  bool canStopBeforeLine() const;
+
   BlockNode* doc_ = nullptr;
+  bool stoppedEarly_ = false;
   BlockNode* tip_ = nullptr;
   BlockNode* oldtip_ = nullptr;
   BlockNode* lastMatchedContainer_ = nullptr;

@@ -39,6 +39,10 @@ const std::vector<std::string> kPieces = {
       "[^missing] stays text\n",        "- [ ] task[^e]\n- [x] done\n",         "<div>\nhtml[^a]\n</div>\n",
       "## Usage\n",                     "> # Usage\n> quoted[^g]\n",           "- ## Usage\n  item\n",
       "[^g]: # Note heading\n    body[^a]\n", "Usage\n-----\n",              "# Usage-1\n",
+      // Blocks that stay open over a blank line: a second block parser must not start
+      // inside the first two, and may after the others.
+      "```\nfenced\n\nText in the fence\n```\n", "<!--\n\nText in a comment\n-->\n",
+      "- loose\n\n  item\n\nAfter the list\n", "> quote\n\nAfter the quote\n", "    indented\n\nAfter the code\n",
 };
 
 std::string randomDocument(std::mt19937& random, int pieceCount) {
