@@ -1,5 +1,7 @@
 #include "markdown/BlockConverter.h"
 
+#include <stdexcept>
+
 #include "markdown/ByteClasses.h"
 #include "markdown/Utf8.h"
 
@@ -65,7 +67,22 @@ Block BlockConverter::convertLeaf(const BlockNode& node) {
 
 Blocks BlockConverter::convert(const NodeList& nodes) { return convert(span(nodes)); }
 
-Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
+Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) { return convert(nodes, nullptr); }
+
+std::size_t BlockConverter::countBlocks(std::span<BlockNode* const> nodes) {
+  std::size_t count = 0;
+  for (const BlockNode* node : nodes)
+    count += node->kind != BlockNode::Kind::document && node->kind != BlockNode::Kind::footnote &&
+             node->kind != BlockNode::Kind::item;
+  return count;
+}
+
+void BlockConverter::convert(std::span<BlockNode* const> nodes, std::span<Block> out) {
+  if (out.size() != countBlocks(nodes)) throw std::logic_error("BlockConverter::convert: wrong room");
+  convert(nodes, out.data());
+}
+
+Blocks BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out) {
   // Containers are walked with an explicit stack: one frame per open container, whose
   // result is handed to the frame below when its children are done.
   struct Frame {
@@ -79,7 +96,12 @@ Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
   };
   std::vector<Frame> stack;
   stack.push_back({BlockNode::Kind::document, nodes});
-  stack.back().blocks.reserve(nodes.size());
+  if (out == nullptr) stack.back().blocks.reserve(nodes.size());
+  // A finished block goes to its parent frame, or for the outer list to `out` if given.
+  const auto emit = [&out, &stack](Frame& parent, Block block) {
+    if (out != nullptr && &parent == &stack.front()) *out++ = std::move(block);
+    else parent.blocks.push_back(std::move(block));
+  };
 
   while (true) {
     Frame& top = stack.back();
@@ -109,7 +131,7 @@ Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
         case BlockNode::Kind::footnote:
           break;
         default:
-          top.blocks.push_back(convertLeaf(*child));
+          emit(top, convertLeaf(*child));
           break;
       }
       continue;
@@ -121,7 +143,7 @@ Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
     Frame& parent = stack.back();
     switch (done.kind) {
       case BlockNode::Kind::blockQuote:
-        parent.blocks.push_back(Block::makeBlockQuote(std::move(done.blocks)));
+        emit(parent, Block::makeBlockQuote(std::move(done.blocks)));
         break;
       case BlockNode::Kind::item:
         parent.items.push_back({done.checked, std::move(done.blocks)});
@@ -132,7 +154,7 @@ Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
         list.start = done.node->list.start;
         list.tight = done.node->list.tight;
         list.items = std::move(done.items);
-        parent.blocks.push_back(Block::makeList(std::move(list)));
+        emit(parent, Block::makeList(std::move(list)));
         break;
       }
       default:

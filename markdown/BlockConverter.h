@@ -20,10 +20,17 @@ class BlockConverter {
   Blocks convert(const NodeList& nodes);
   Blocks convert(std::span<BlockNode* const> nodes);
 
+  // How many blocks `convert` makes of `nodes` (footnote definitions make none).
+  static std::size_t countBlocks(std::span<BlockNode* const> nodes);
+  // The same as `convert`, written to `out`, which holds countBlocks(nodes) blocks.
+  void convert(std::span<BlockNode* const> nodes, std::span<Block> out);
+
   static std::span<BlockNode* const> span(const NodeList& nodes) { return {nodes.begin(), nodes.size()}; }
 
  private:
   Block convertLeaf(const BlockNode& node);
+  // Converts `nodes`; the blocks of the list itself go to `out` when it is given.
+  Blocks convert(std::span<BlockNode* const> nodes, Block* out);
   InlineParser& inlineParser_;
 };
 

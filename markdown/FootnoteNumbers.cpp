@@ -2,19 +2,19 @@
 
 namespace wren::md {
 
-void renumberFootnoteReferences(Blocks& blocks, const std::vector<int>& numbers) {
+void renumberFootnoteReferences(std::span<Block> blocks, const std::vector<int>& numbers) {
   // Lists are collected first and visited from explicit stacks: no nesting depth can
   // exhaust the call stack.
-  std::vector<Blocks*> blockLists{&blocks};
+  std::vector<std::span<Block>> blockLists{blocks};
   std::vector<Inlines*> inlineLists;
   while (!blockLists.empty()) {
-    Blocks* list = blockLists.back();
+    const std::span<Block> list = blockLists.back();
     blockLists.pop_back();
-    for (Block& b : *list) {
+    for (Block& b : list) {
       if (!b.inlines.empty()) inlineLists.push_back(&b.inlines);
-      if (!b.children.empty()) blockLists.push_back(&b.children);
+      if (!b.children.empty()) blockLists.push_back(b.children);
       if (std::vector<MarkdownListItem>* items = b.mutableItems())
-        for (MarkdownListItem& item : *items) blockLists.push_back(&item.blocks);
+        for (MarkdownListItem& item : *items) blockLists.push_back(item.blocks);
       if (MarkdownTable* table = b.mutableTable()) {
         for (Inlines& cell : table->header) inlineLists.push_back(&cell);
         for (std::vector<Inlines>& row : table->rows)

@@ -1,6 +1,7 @@
 #pragma once
 // Footnote numbers in blocks that were converted apart from the rest of their document.
 
+#include <span>
 #include <vector>
 
 #include "markdown/Model.h"
@@ -8,6 +9,6 @@
 namespace wren::md {
 
 // Gives every footnote reference numbered k (1-based) the number numbers[k - 1].
-void renumberFootnoteReferences(Blocks& blocks, const std::vector<int>& numbers);
+void renumberFootnoteReferences(std::span<Block> blocks, const std::vector<int>& numbers);
 
 }  // namespace wren::md

@@ -52,6 +52,9 @@ std::size_t findSpecial(const unsigned char* bytes, std::size_t i, std::size_t n
 InlineParser::InlineParser(const ReferenceMap& references, std::unordered_set<std::string> footnoteLabels)
     : impl_(std::make_unique<Impl>(references, std::move(footnoteLabels))) {}
 
+InlineParser::InlineParser(ReferenceMap&& references, std::unordered_set<std::string> footnoteLabels)
+    : impl_(std::make_unique<Impl>(std::move(references), std::move(footnoteLabels))) {}
+
 InlineParser::~InlineParser() = default;
 
 Inlines InlineParser::parse(std::string_view bytes) { return impl_->parse(bytes); }

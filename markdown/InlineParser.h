@@ -17,7 +17,10 @@ namespace wren::md {
 
 class InlineParser {
  public:
+  // Reads `references` where they are: they must outlive the parser.
   InlineParser(const ReferenceMap& references, std::unordered_set<std::string> footnoteLabels);
+  // Keeps its own copy of `references`.
+  InlineParser(ReferenceMap&& references, std::unordered_set<std::string> footnoteLabels);
   ~InlineParser();
   InlineParser(const InlineParser&) = delete;
   InlineParser& operator=(const InlineParser&) = delete;

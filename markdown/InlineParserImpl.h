@@ -62,9 +62,12 @@ struct ConvertFrame {
 struct InlineParser::Impl {
   Impl(const ReferenceMap& refs, std::unordered_set<std::string> labels)
       : references(refs), footnoteLabels(std::move(labels)) {}
+  Impl(ReferenceMap&& refs, std::unordered_set<std::string> labels)
+      : ownReferences(std::move(refs)), references(ownReferences), footnoteLabels(std::move(labels)) {}
 
   // Tables of the document.
-  const ReferenceMap references;  // a copy: the caller may pass a temporary
+  const ReferenceMap ownReferences;  // when the caller handed them over
+  const ReferenceMap& references;
   std::unordered_set<std::string> footnoteLabels;
   std::vector<std::string> footnoteOrder;
   std::unordered_map<std::string, int> footnoteNumbers;

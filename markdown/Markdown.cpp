@@ -21,28 +21,33 @@ namespace {
 // footnote numbers, which are fixed afterwards.
 constexpr std::size_t kParallelFromBytes = 256 * 1024;
 
-// A run of top-level blocks converted apart from the rest.
+// A run of top-level blocks converted apart from the rest, into its place in the result.
 struct Piece {
   std::span<BlockNode* const> nodes;
-  Blocks blocks;
+  std::span<Block> blocks;
   std::vector<std::string> footnoteOrder;  // labels first referenced here, numbered from 1 here
 };
 
 // Small pieces, taken in turn by both threads, so neither waits long for the other
-// however the work is spread over the document.
-std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes) {
+// however the work is spread over the document. `blocks` has room for all of them.
+std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes, Blocks& blocks) {
   constexpr std::size_t kPieces = 64;
   const std::size_t size = (nodes.size() + kPieces - 1) / kPieces;
   std::vector<Piece> pieces;
-  for (std::size_t at = 0; at < nodes.size(); at += size)
-    pieces.push_back({nodes.subspan(at, std::min(size, nodes.size() - at)), {}, {}});
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < nodes.size(); at += size) {
+    const std::span<BlockNode* const> run = nodes.subspan(at, std::min(size, nodes.size() - at));
+    const std::size_t count = BlockConverter::countBlocks(run);
+    pieces.push_back({run, std::span<Block>(blocks).subspan(used, count), {}});
+    used += count;
+  }
   return pieces;
 }
 
 void convertPieces(std::vector<Piece>& pieces, std::atomic<std::size_t>& next, InlineParser& parser) {
   BlockConverter converter(parser);
   for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
-    pieces[k].blocks = converter.convert(pieces[k].nodes);
+    converter.convert(pieces[k].nodes, pieces[k].blocks);
     pieces[k].footnoteOrder = parser.takeFootnoteOrder();
   }
 }
@@ -127,7 +132,8 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   if (!parallel || nodes.size() < 2) {
     result.blocks = converter.convert(nodes);
   } else {
-    std::vector<Piece> pieces = cutIntoPieces(nodes);
+    result.blocks.resize(BlockConverter::countBlocks(nodes));
+    std::vector<Piece> pieces = cutIntoPieces(nodes, result.blocks);
     std::atomic<std::size_t> next = 0;
     InlineParser helperParser(blockParser.references, footnoteLabels);
     std::future<void> helperDone =
@@ -141,13 +147,9 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
     }
     helperDone.get();  // rethrows what the job threw
     // Footnotes numbered as if the pieces had been read one after the other.
-    std::size_t count = 0;
-    for (const Piece& piece : pieces) count += piece.blocks.size();
-    result.blocks.reserve(count);
     for (Piece& piece : pieces) {
       const std::vector<int> numbers = inlineParser.continueFootnotes(piece.footnoteOrder);
       if (!isIdentity(numbers)) renumberFootnoteReferences(piece.blocks, numbers);
-      for (Block& b : piece.blocks) result.blocks.push_back(std::move(b));
     }
   }
 
