@@ -130,6 +130,7 @@ class HTMLRenderer::Writer {
   }
 
   std::size_t size() const { return out_.size(); }
+  void reserveMore(std::size_t n) { out_.reserveMore(n); }
   std::string_view text() const { return out_.view(); }
   const std::vector<DeferredId>& deferred() const { return deferred_; }
   std::string take() { return out_.take(); }
@@ -515,6 +516,10 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
 
   const std::string_view helperText = helper.text();
   const std::span<const DeferredId> helperIds(helper.deferred());
+  // One growth for all of it: an id is its base with at most a suffix of a few digits.
+  std::size_t idBytes = 0;
+  for (const DeferredId& id : helperIds) idBytes += id.base.size() + 16;
+  page.reserveMore(helperText.size() + idBytes);
   for (std::size_t k = front; k < pieceCount; ++k) {
     const Rendered& r = rendered[k];
     page.appendDeferred(helperText.substr(r.begin, r.end - r.begin), r.begin,

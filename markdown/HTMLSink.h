@@ -3,6 +3,7 @@
 // millions of small pieces (tags, short texts); copying each without a capacity check and
 // a library call per piece makes up a good part of rendering speed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -44,6 +45,11 @@ class HTMLSink {
   std::string_view view() const { return {buffer_.data(), size()}; }
   char back() const { return cursor_[-1]; }
 
+  // Room for `n` more bytes in all, claimed at once.
+  void reserveMore(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cursor_) < n) growTo(size() + n);
+  }
+
   // Room for `n` more bytes at the returned position; `commit` says where writing ended.
   char* claim(std::size_t n) {
     ensure(n);
@@ -61,11 +67,10 @@ class HTMLSink {
   void ensure(std::size_t n) {
     if (static_cast<std::size_t>(end_ - cursor_) < n) grow(n);
   }
-  void grow(std::size_t n) {
-    const std::size_t used = static_cast<std::size_t>(cursor_ - buffer_.data());
-    std::size_t size = buffer_.size() * 2;
-    if (size < used + n) size = used + n;
-    buffer_.resize(size);
+  void grow(std::size_t n) { growTo(std::max(buffer_.size() * 2, size() + n)); }
+  void growTo(std::size_t capacity) {
+    const std::size_t used = size();
+    buffer_.resize(capacity);
     cursor_ = buffer_.data() + used;
     end_ = buffer_.data() + buffer_.size();
   }
