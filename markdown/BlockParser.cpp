@@ -87,8 +87,8 @@ void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
   }
 }
 
-BlockNode* BlockParser::parse(std::string_view text, const char* stopAt) {
-  stoppedEarly_ = false;
+BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const> stops) {
+  stoppedAt_ = nullptr;
   arena_.clear();
   nodeNext_ = nodeEnd_ = nullptr;
   slotChunks_.clear();
@@ -106,7 +106,8 @@ BlockNode* BlockParser::parse(std::string_view text, const char* stopAt) {
   breakScan_ = {};
 
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  if (std::memchr(text.data(), 0, text.size()) != nullptr) {
+  // With stops the caller has checked for NUL and CR bytes, once for all parsers.
+  if (stops.empty() && std::memchr(text.data(), 0, text.size()) != nullptr) {
     buffer_.clear();
     buffer_.reserve(text.size() + 16);
     for (char c : text) {
@@ -122,7 +123,8 @@ BlockNode* BlockParser::parse(std::string_view text, const char* stopAt) {
 
   const char* const begin = text.data();
   const std::size_t n = text.size();
-  const bool hasCR = std::memchr(begin, '\r', n) != nullptr;
+  const bool hasCR = stops.empty() && std::memchr(begin, '\r', n) != nullptr;
+  std::size_t nextStop = 0;
   std::size_t start = 0;
   while (start < n) {
     std::size_t end;
@@ -133,9 +135,12 @@ BlockNode* BlockParser::parse(std::string_view text, const char* stopAt) {
       const void* nl = std::memchr(begin + start, '\n', n - start);
       end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - begin) : n;
     }
-    if (begin + start == stopAt && canStopBeforeLine()) {
-      stoppedEarly_ = true;
-      break;
+    if (nextStop < stops.size() && begin + start == stops[nextStop]) {
+      if (canStopBeforeLine()) {
+        stoppedAt_ = stops[nextStop];
+        break;
+      }
+      ++nextStop;
     }
     incorporateLine(text.substr(start, end - start));
     if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ++end;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,16 +29,17 @@ class BlockParser {
   // Parses the whole text and returns the document node (owned by this parser).
   // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
   // where it can, so `text` must outlive the use of the tree.
-  BlockNode* parse(std::string_view text) { return parse(text, nullptr); }
+  BlockNode* parse(std::string_view text) { return parse(text, {}); }
 
-  // The same, stopping early where a second parser can take over: before the line at
-  // `stopAt` (an unindented line after a blank one, starting with an ASCII letter or '#')
-  // when no open block could take that line, so that every open block ends as it would
-  // at that line. `stoppedEarly()` tells whether it stopped; the rest parsed alone then
-  // gives the following top-level blocks, references and footnotes (the earlier ones
-  // win).
-  BlockNode* parse(std::string_view text, const char* stopAt);
-  bool stoppedEarly() const { return stoppedEarly_; }
+  // The same, stopping early where another parser can take over: before the first line
+  // of `stops` (each the start of an unindented line after a blank one, beginning with
+  // an ASCII letter or '#', in text order) where no open block could take that line, so
+  // that every open block ends as it would at that line. The text from there parsed
+  // alone then gives the following top-level blocks, references and footnotes (those
+  // found before win). With stops, `text` must hold no NUL and no CR byte.
+  BlockNode* parse(std::string_view text, std::span<const char* const> stops);
+  // The stop where the last parse stopped, or null when it read the whole text.
+  const char* stoppedAt() const { return stoppedAt_; }
 
   ReferenceMap references;
   std::unordered_map<std::string, BlockNode*> footnotes;
@@ -183,7 +185,7 @@ class BlockParser {
   bool canStopBeforeLine() const;
 
   BlockNode* doc_ = nullptr;
-  bool stoppedEarly_ = false;
+  const char* stoppedAt_ = nullptr;
   BlockNode* tip_ = nullptr;
   BlockNode* oldtip_ = nullptr;
   BlockNode* lastMatchedContainer_ = nullptr;

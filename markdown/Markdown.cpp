@@ -2,11 +2,10 @@
 #include <atomic>
 #include <exception>
 #include <future>
-#include <memory>
 #include <unordered_set>
 
 #include "markdown/BlockConverter.h"
-#include "markdown/BlockParser.h"
+#include "markdown/BlockRuns.h"
 #include "markdown/FootnoteNumbers.h"
 #include "markdown/HelperThread.h"
 #include "markdown/InlineParser.h"
@@ -52,35 +51,6 @@ void convertPieces(std::vector<Piece>& pieces, std::atomic<std::size_t>& next, I
   }
 }
 
-// Where a second block parser can start: the start of an unindented line after a blank
-// one, beginning with a letter or '#', near the middle of the text. Such a line closes
-// every open block except fenced code and HTML, which the first parser checks for.
-const char* findBlockSplit(std::string_view text) {
-  const std::size_t from = text.size() / 2;
-  const std::size_t until = from + text.size() / 4;
-  for (std::size_t at = text.find("\n\n", from); at != std::string_view::npos && at < until;
-       at = text.find("\n\n", at + 1)) {
-    if (at + 2 >= text.size()) break;
-    const auto c = static_cast<unsigned char>(text[at + 2]);
-    if (c == '#' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text.data() + at + 2;
-  }
-  return nullptr;
-}
-
-// Waits for a helper's job before leaving a frame it refers to, however it is left.
-class WaitForJob {
- public:
-  explicit WaitForJob(std::future<void>& job) : job_(job) {}
-  WaitForJob(const WaitForJob&) = delete;
-  WaitForJob& operator=(const WaitForJob&) = delete;
-  ~WaitForJob() {
-    if (job_.valid()) job_.wait();
-  }
-
- private:
-  std::future<void>& job_;
-};
-
 bool isIdentity(const std::vector<int>& numbers) {
   for (std::size_t k = 0; k < numbers.size(); ++k)
     if (numbers[k] != static_cast<int>(k + 1)) return false;
@@ -94,48 +64,24 @@ Markdown Markdown::parse(std::string_view text) { return parseMarkdown(text, kPa
 Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   const bool parallel = text.size() >= parallelFromBytes;
 
-  // Large texts: the helper thread parses the blocks of the second half meanwhile; its
-  // result is used when this parser can stop where that half starts.
-  BlockParser blockParser;
-  std::unique_ptr<BlockParser> restParser;
-  BlockNode* restDoc = nullptr;
-  std::future<void> restDone;
-  WaitForJob waitForRest(restDone);
-  const char* const split = parallel ? findBlockSplit(text) : nullptr;
-  if (split != nullptr) {
-    restParser = std::make_unique<BlockParser>();
-    const std::string_view rest(split, static_cast<std::size_t>(text.data() + text.size() - split));
-    restDone = HelperThread::instance().run([&parser = *restParser, &restDoc, rest] { restDoc = parser.parse(rest); });
-  }
-  BlockNode* doc = blockParser.parse(text, split);
-  std::vector<BlockNode*> topLevel(doc->children.begin(), doc->children.end());
-  if (split != nullptr) {
-    restDone.get();  // rethrows what the job threw
-    if (blockParser.stoppedEarly()) {
-      topLevel.insert(topLevel.end(), restDoc->children.begin(), restDoc->children.end());
-      // The first definition of a label wins, and the first half's come first.
-      for (auto& [label, reference] : restParser->references)
-        blockParser.references.try_emplace(label, std::move(reference));
-      for (const auto& [label, node] : restParser->footnotes) blockParser.footnotes.try_emplace(label, node);
-    }
-  }
+  ParsedBlocks blocks = parseBlocks(text, parallel);
 
   std::unordered_set<std::string> footnoteLabels;
-  footnoteLabels.reserve(blockParser.footnotes.size());
-  for (const auto& entry : blockParser.footnotes) footnoteLabels.insert(entry.first);
+  footnoteLabels.reserve(blocks.footnotes.size());
+  for (const auto& entry : blocks.footnotes) footnoteLabels.insert(entry.first);
 
-  InlineParser inlineParser(blockParser.references, footnoteLabels);
+  InlineParser inlineParser(blocks.references, footnoteLabels);
   BlockConverter converter(inlineParser);
 
   Markdown result;
-  const std::span<BlockNode* const> nodes(topLevel);
+  const std::span<BlockNode* const> nodes(blocks.topLevel);
   if (!parallel || nodes.size() < 2) {
     result.blocks = converter.convert(nodes);
   } else {
     result.blocks.resize(BlockConverter::countBlocks(nodes));
     std::vector<Piece> pieces = cutIntoPieces(nodes, result.blocks);
     std::atomic<std::size_t> next = 0;
-    InlineParser helperParser(blockParser.references, footnoteLabels);
+    InlineParser helperParser(blocks.references, footnoteLabels);
     std::future<void> helperDone =
         HelperThread::instance().run([&] { convertPieces(pieces, next, helperParser); });
     try {
@@ -157,8 +103,8 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   // appends to the same order list: re-read its length at every step.
   for (std::size_t i = 0; i < inlineParser.footnoteOrder().size(); ++i) {
     const std::string label = inlineParser.footnoteOrder()[i];
-    const auto definition = blockParser.footnotes.find(label);
-    if (definition == blockParser.footnotes.end()) continue;
+    const auto definition = blocks.footnotes.find(label);
+    if (definition == blocks.footnotes.end()) continue;
     result.footnotes.push_back({static_cast<int>(i + 1), converter.convert(definition->second->children)});
   }
   return result;
