@@ -89,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MayHoldAutolink, FindsEveryWayIn) {
   for (const std::string way : {"@", "://", "www."}) {
     for (std::size_t at = 0; at < 40; ++at) {
-      const std::string text = std::string(at, 'x') + way + std::string(40 - at, 'y');
-      EXPECT_TRUE(mayHoldAutolink(text)) << text;
+      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{3}, 40 - at}) {
+        const std::string text = std::string(at, 'x') + way + std::string(after, 'y');
+        EXPECT_TRUE(mayHoldAutolink(text)) << text;
+      }
     }
   }
   for (const std::string& text : std::vector<std::string>{"", "a:/b", "ww.x", "w.w.w.", "x ww w. : / /", std::string(100, '.') + ":/"})
