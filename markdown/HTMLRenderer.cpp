@@ -99,6 +99,36 @@ struct DeferredId {
   std::string base;  // heading: the id before it is made unique
 };
 
+// The text of a sink as views, read by byte offset.
+class TextByOffset {
+ public:
+  explicit TextByOffset(std::vector<std::string_view> views) : views_(std::move(views)) {
+    std::size_t at = 0;
+    for (const std::string_view v : views_) {
+      starts_.push_back(at);
+      at += v.size();
+    }
+  }
+
+  // Calls `f` with the pieces of bytes [from, to), in order.
+  template <typename F>
+  void slices(std::size_t from, std::size_t to, F f) const {
+    if (from >= to) return;
+    auto k = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), from) - starts_.begin()) - 1;
+    while (from < to) {
+      const std::size_t offset = from - starts_[k];
+      const std::size_t n = std::min(views_[k].size() - offset, to - from);
+      f(views_[k].substr(offset, n));
+      from += n;
+      ++k;
+    }
+  }
+
+ private:
+  std::vector<std::string_view> views_;
+  std::vector<std::size_t> starts_;
+};
+
 // Writes blocks. Blocks and inlines are walked with explicit stacks so that deeply nested
 // documents cannot exhaust the call stack. Without DocumentIds it writes everything but
 // the ids, and records where they go.
@@ -116,22 +146,23 @@ class HTMLRenderer::Writer {
     if (!footnotes.empty()) renderFootnotes(footnotes);
   }
 
-  // Appends text written by a Writer without ids, writing the ids it left out.
-  void appendDeferred(std::string_view text, std::size_t textOffset, std::span<const DeferredId> deferred) {
-    std::size_t at = 0;
+  // Appends bytes [begin, end) of text written by a Writer without ids, writing the ids
+  // it left out there. The text is not copied here: it must outlive `take`.
+  void appendDeferred(const TextByOffset& text, std::size_t begin, std::size_t end,
+                      std::span<const DeferredId> deferred) {
+    const auto keep = [this](std::string_view slice) { out_.appendKept(slice); };
+    std::size_t at = begin;
     for (const DeferredId& id : deferred) {
-      const std::size_t to = id.offset - textOffset;
-      out_ += text.substr(at, to - at);
-      at = to;
+      text.slices(at, id.offset, keep);
+      at = id.offset;
       if (id.footnote == 0) ids_->writeHeadingId(out_, id.base);
       else ids_->writeReferenceSuffix(out_, id.footnote);
     }
-    out_ += text.substr(at);
+    text.slices(at, end, keep);
   }
 
   std::size_t size() const { return out_.size(); }
-  void reserveMore(std::size_t n) { out_.reserveMore(n); }
-  std::string_view text() const { return out_.view(); }
+  std::vector<std::string_view> views() const { return out_.views(); }
   const std::vector<DeferredId>& deferred() const { return deferred_; }
   std::string take() { return out_.take(); }
 
@@ -514,16 +545,11 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
   }
   helperDone.get();  // rethrows what the job threw
 
-  const std::string_view helperText = helper.text();
+  const TextByOffset helperText(helper.views());
   const std::span<const DeferredId> helperIds(helper.deferred());
-  // One growth for all of it: an id is its base with at most a suffix of a few digits.
-  std::size_t idBytes = 0;
-  for (const DeferredId& id : helperIds) idBytes += id.base.size() + 16;
-  page.reserveMore(helperText.size() + idBytes);
   for (std::size_t k = front; k < pieceCount; ++k) {
     const Rendered& r = rendered[k];
-    page.appendDeferred(helperText.substr(r.begin, r.end - r.begin), r.begin,
-                        helperIds.subspan(r.firstId, r.endId - r.firstId));
+    page.appendDeferred(helperText, r.begin, r.end, helperIds.subspan(r.firstId, r.endId - r.firstId));
   }
   page.footnotes(document.footnotes);
   return page.take();
