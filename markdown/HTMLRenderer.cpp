@@ -478,7 +478,7 @@ HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(ima
 
 std::string HTMLRenderer::render(const Markdown& document) {
   // The picture callback belongs to the caller, who may not expect it on another thread.
-  if (imageSource_ || document.blocks.size() < kParallelFromBlocks) {
+  if (imageSource_ || document.blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) {
     DocumentIds ids;
     Writer writer(imageSource_, document.blocks.size() * 128, &ids);
     writer.blocks(document.blocks);

@@ -2,6 +2,11 @@
 
 namespace wren::md {
 
+std::atomic<bool> HelperThread::allowed_ = true;
+
+void HelperThread::setAllowed(bool allowed) { allowed_ = allowed; }
+bool HelperThread::allowed() { return allowed_; }
+
 HelperThread& HelperThread::instance() {
   static HelperThread helper;
   return helper;

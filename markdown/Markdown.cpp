@@ -62,7 +62,7 @@ bool isIdentity(const std::vector<int>& numbers) {
 Markdown Markdown::parse(std::string_view text) { return parseMarkdown(text, kParallelFromBytes); }
 
 Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
-  const bool parallel = text.size() >= parallelFromBytes;
+  const bool parallel = text.size() >= parallelFromBytes && HelperThread::allowed();
 
   ParsedBlocks blocks = parseBlocks(text, parallel);
 

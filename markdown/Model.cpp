@@ -76,7 +76,7 @@ Markdown::~Markdown() {
   // Freeing a large model is a good part of the work of showing a document again.
   constexpr std::size_t kParallelFromBlocks = 2048;
   constexpr std::size_t kStretch = 256;  // blocks, taken in turn by both threads
-  if (blocks.size() < kParallelFromBlocks) return;
+  if (blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) return;
   std::atomic<std::size_t> next = 0;
   const auto release = [this, &next] {
     for (std::size_t from; (from = next.fetch_add(kStretch)) < blocks.size();)

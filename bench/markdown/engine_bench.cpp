@@ -11,7 +11,7 @@
 #include <string>
 
 #include "markdown/HTMLRenderer.h"
-#include "markdown/MarkdownParse.h"
+#include "markdown/HelperThread.h"
 #include "markdown/Model.h"
 
 namespace {
@@ -65,7 +65,9 @@ BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on one thread only.
 void BM_CorpusOneThread(benchmark::State& state) {
-  corpus(state, [](std::string_view text) { return wren::md::parseMarkdown(text, SIZE_MAX); });
+  wren::md::HelperThread::setAllowed(false);
+  corpus(state, [](std::string_view text) { return Markdown::parse(text); });
+  wren::md::HelperThread::setAllowed(true);
 }
 BENCHMARK(BM_CorpusOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
