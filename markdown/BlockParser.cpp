@@ -87,8 +87,20 @@ void BlockParser::replace(BlockNode* old, BlockNode* newcomer) {
   }
 }
 
-BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const> stops) {
+namespace {
+
+// Runs are read with lines cut at "\n" alone and no NUL replacement, so each checks its
+// bytes before reading them.
+bool hasNulOrCR(const char* from, const char* to) {
+  const auto n = static_cast<std::size_t>(to - from);
+  return std::memchr(from, '\0', n) != nullptr || std::memchr(from, '\r', n) != nullptr;
+}
+
+}  // namespace
+
+BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const> stops, bool run) {
   stoppedAt_ = nullptr;
+  runUnreadable_ = false;
   arena_.clear();
   nodeNext_ = nodeEnd_ = nullptr;
   slotChunks_.clear();
@@ -106,8 +118,7 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
   breakScan_ = {};
 
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  // With stops the caller has checked for NUL and CR bytes, once for all parsers.
-  if (stops.empty() && std::memchr(text.data(), 0, text.size()) != nullptr) {
+  if (!run && std::memchr(text.data(), 0, text.size()) != nullptr) {
     buffer_.clear();
     buffer_.reserve(text.size() + 16);
     for (char c : text) {
@@ -122,9 +133,18 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
   textEnd_ = text.data() + text.size();
 
   const char* const begin = text.data();
-  const std::size_t n = text.size();
-  const bool hasCR = stops.empty() && std::memchr(begin, '\r', n) != nullptr;
+  std::size_t n = text.size();
+  const bool hasCR = !run && std::memchr(begin, '\r', n) != nullptr;
   std::size_t nextStop = 0;
+  // A run's bytes up to its next stop.
+  const auto readable = [&] {
+    return !hasNulOrCR(begin + (nextStop == 0 ? 0 : stops[nextStop - 1] - begin),
+                       nextStop < stops.size() ? stops[nextStop] : textEnd_);
+  };
+  if (run && !readable()) {
+    runUnreadable_ = true;
+    n = 0;  // parse nothing
+  }
   std::size_t start = 0;
   while (start < n) {
     std::size_t end;
@@ -141,6 +161,10 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
         break;
       }
       ++nextStop;
+      if (!readable()) {
+        runUnreadable_ = true;
+        break;
+      }
     }
     incorporateLine(text.substr(start, end - start));
     if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ++end;

@@ -29,17 +29,19 @@ class BlockParser {
   // Parses the whole text and returns the document node (owned by this parser).
   // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
   // where it can, so `text` must outlive the use of the tree.
-  BlockNode* parse(std::string_view text) { return parse(text, {}); }
+  BlockNode* parse(std::string_view text) { return parse(text, {}, false); }
 
-  // The same, stopping early where another parser can take over: before the first line
-  // of `stops` (each the start of an unindented line after a blank one, beginning with
-  // an ASCII letter or '#', in text order) where no open block could take that line, so
-  // that every open block ends as it would at that line. The text from there parsed
-  // alone then gives the following top-level blocks, references and footnotes (those
-  // found before win). With stops, `text` must hold no NUL and no CR byte.
-  BlockNode* parse(std::string_view text, std::span<const char* const> stops);
-  // The stop where the last parse stopped, or null when it read the whole text.
+  // One run of a text parsed in runs by several parsers: `text` runs from the run's start
+  // to the end of the whole text, and the parser stops before the first line of `stops`
+  // (each the start of an unindented line after a blank one, beginning with an ASCII
+  // letter or '#', in text order) where no open block could take that line, so that every
+  // open block ends as it would there. The text from that stop, parsed alone, then gives
+  // the following top-level blocks, references and footnotes (those found before win).
+  // A run holding a NUL or CR byte is not parsed: `runUnreadable()` tells.
+  BlockNode* parseRun(std::string_view text, std::span<const char* const> stops) { return parse(text, stops, true); }
+  // The stop where the last run stopped, or null when it read to the end of the text.
   const char* stoppedAt() const { return stoppedAt_; }
+  bool runUnreadable() const { return runUnreadable_; }
 
   ReferenceMap references;
   std::unordered_map<std::string, BlockNode*> footnotes;
@@ -182,10 +184,12 @@ class BlockParser {
   std::string buffer_;  // the input with NUL bytes replaced, when there were any
   const char* textEnd_ = nullptr;
 
+  BlockNode* parse(std::string_view text, std::span<const char* const> stops, bool run);
   bool canStopBeforeLine() const;
 
   BlockNode* doc_ = nullptr;
   const char* stoppedAt_ = nullptr;
+  bool runUnreadable_ = false;
   BlockNode* tip_ = nullptr;
   BlockNode* oldtip_ = nullptr;
   BlockNode* lastMatchedContainer_ = nullptr;

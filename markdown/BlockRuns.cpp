@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <future>
 #include <span>
 
@@ -14,13 +13,6 @@ namespace {
 
 // Runs per text: enough that both threads stay busy to the end.
 constexpr std::size_t kRuns = 8;
-
-// Lines are cut by "\n" alone when there is no CR, and parsers given stops skip their own
-// checks, so the text is checked once here.
-bool hasNulOrCR(std::string_view text) {
-  return std::memchr(text.data(), '\0', text.size()) != nullptr ||
-         std::memchr(text.data(), '\r', text.size()) != nullptr;
-}
 
 // Where runs may start: the start of an unindented line after a blank one, beginning with
 // a letter or '#', near each kRuns-th of the text. Such a line closes every open block
@@ -66,19 +58,22 @@ class WaitForJob {
   std::future<void>& job_;
 };
 
+ParsedBlocks parseWhole(std::string_view text) {
+  ParsedBlocks result;
+  BlockParser& parser = *result.parsers.emplace_back(std::make_unique<BlockParser>());
+  BlockNode* doc = parser.parse(text);
+  result.topLevel.assign(doc->children.begin(), doc->children.end());
+  result.references = std::move(parser.references);
+  result.footnotes = std::move(parser.footnotes);
+  return result;
+}
+
 }  // namespace
 
 ParsedBlocks parseBlocks(std::string_view text, bool parallel) {
   ParsedBlocks result;
-  const std::vector<const char*> cuts = parallel && !hasNulOrCR(text) ? findRunStarts(text) : std::vector<const char*>{};
-  if (cuts.empty()) {
-    BlockParser& parser = *result.parsers.emplace_back(std::make_unique<BlockParser>());
-    BlockNode* doc = parser.parse(text);
-    result.topLevel.assign(doc->children.begin(), doc->children.end());
-    result.references = std::move(parser.references);
-    result.footnotes = std::move(parser.footnotes);
-    return result;
-  }
+  const std::vector<const char*> cuts = parallel ? findRunStarts(text) : std::vector<const char*>{};
+  if (cuts.empty()) return parseWhole(text);
 
   // Run k starts at starts[k] and may stop at any later cut.
   std::vector<const char*> starts{text.data()};
@@ -90,7 +85,7 @@ ParsedBlocks parseBlocks(std::string_view text, bool parallel) {
   const auto parseRuns = [&] {
     for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
       const std::string_view run(starts[k], static_cast<std::size_t>(end - starts[k]));
-      docs[k] = result.parsers[k]->parse(run, std::span<const char* const>(cuts).subspan(k));
+      docs[k] = result.parsers[k]->parseRun(run, std::span<const char* const>(cuts).subspan(k));
     }
   };
   std::future<void> helperDone;
@@ -98,6 +93,11 @@ ParsedBlocks parseBlocks(std::string_view text, bool parallel) {
   helperDone = HelperThread::instance().run(parseRuns);
   parseRuns();
   helperDone.get();  // rethrows what the job threw
+
+  // Texts with NUL or CR bytes are read by one parser (few texts have them: files with
+  // CR LF line ends).
+  for (const auto& parser : result.parsers)
+    if (parser->runUnreadable()) return parseWhole(text);
 
   // Follow the chain of runs from the first: each goes on where the one before stopped.
   for (std::size_t k = 0;;) {

@@ -71,6 +71,23 @@ TEST(ParallelRender, GivesTheSingleThreadedPage) {
   }
 }
 
+// Runs are read with lines cut at "\n" alone: a CR or NUL byte anywhere, even only in a
+// late run, sends the text back to one parser.
+TEST(ParallelParse, TextsWithCarriageReturnsOrNulBytes) {
+  std::mt19937 random(5);
+  for (int doc = 0; doc < 40; ++doc) {
+    const std::string text = randomDocument(random, 20 + static_cast<int>(random() % 40));
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    expectSameBothWays(crlf);
+    for (const char odd : {'\r', '\0'}) {
+      std::string late = text;
+      late.insert(late.size() - late.size() / 10, 1, odd);
+      expectSameBothWays(late);
+    }
+  }
+}
+
 TEST(ParallelParse, HandlesDocumentsThatDoNotSplit) {
   for (const std::string& text : std::vector<std::string>{"", "one paragraph[^a]\n\n[^a]: n\n", "> a\n> b[^x]\n>\n> c\n\n[^x]: y\n", "- a\n- b\n- c\n"})
     expectSameBothWays(text);
