@@ -12,7 +12,7 @@ namespace wren::md {
 namespace {
 
 // Runs per text: enough that both threads stay busy to the end.
-constexpr std::size_t kRuns = 8;
+constexpr std::size_t kRuns = 16;
 
 // Where runs may start: the start of an unindented line after a blank one, beginning with
 // a letter or '#', near each kRuns-th of the text. Such a line closes every open block
