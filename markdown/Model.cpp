@@ -1,11 +1,5 @@
 #include "markdown/Model.h"
 
-#include <algorithm>
-#include <atomic>
-#include <future>
-
-#include "markdown/HelperThread.h"
-
 namespace wren::md {
 
 namespace {
@@ -70,26 +64,6 @@ Inline::~Inline() {
 
 Block::~Block() {
   if (!children.empty() || !list().items.empty()) release(*this);
-}
-
-Markdown::~Markdown() {
-  // Freeing a large model is a good part of the work of showing a document again.
-  constexpr std::size_t kParallelFromBlocks = 2048;
-  constexpr std::size_t kStretch = 256;  // blocks, taken in turn by both threads
-  if (blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) return;
-  std::atomic<std::size_t> next = 0;
-  const auto release = [this, &next] {
-    for (std::size_t from; (from = next.fetch_add(kStretch)) < blocks.size();)
-      for (std::size_t k = from; k < std::min(from + kStretch, blocks.size()); ++k) blocks[k] = Block();
-  };
-  std::future<void> helperDone;
-  try {
-    helperDone = HelperThread::instance().run(release);
-  } catch (...) {
-    return;  // the members are released here, on this thread alone
-  }
-  release();
-  helperDone.wait();
 }
 
 bool operator==(const Inline& a, const Inline& b) {
