@@ -199,6 +199,7 @@ class HTMLRenderer::Writer {
     while (!tasks_.empty()) {
       const Task task = tasks_.back();
       tasks_.pop_back();
+      if (!tasks_.empty() && tasks_.back().kind == Task::Kind::block) prefetchInlines(*tasks_.back().block);
       switch (task.kind) {
         case Task::Kind::block: block(*task.block, task.tight, task.checked); break;
         case Task::Kind::item: item(*task.item, task.tight); break;
@@ -206,6 +207,13 @@ class HTMLRenderer::Writer {
         case Task::Kind::lineStart: lineStart(); break;
       }
     }
+  }
+
+  // The model is far larger than the caches, and each block's inlines live apart from it:
+  // ask for the next block's first inlines while this one is written.
+  static void prefetchInlines(const Block& b) {
+    const Inline* const first = b.inlines.data();
+    for (std::size_t k = 0; k < std::min<std::size_t>(b.inlines.size(), 4); ++k) __builtin_prefetch(first + k);
   }
 
   void block(const Block& b, bool tight, std::optional<bool> checked) {
