@@ -28,18 +28,21 @@ struct Piece {
 };
 
 // Small pieces, taken in turn by both threads, so neither waits long for the other
-// however the work is spread over the document. `blocks` has room for all of them.
+// however the work is spread over the document. `blocks` is sized to hold them all.
 std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes, Blocks& blocks) {
   constexpr std::size_t kPieces = 64;
   const std::size_t size = (nodes.size() + kPieces - 1) / kPieces;
   std::vector<Piece> pieces;
-  std::size_t used = 0;
+  std::vector<std::size_t> counts;
+  std::size_t total = 0;
   for (std::size_t at = 0; at < nodes.size(); at += size) {
-    const std::span<BlockNode* const> run = nodes.subspan(at, std::min(size, nodes.size() - at));
-    const std::size_t count = BlockConverter::countBlocks(run);
-    pieces.push_back({run, std::span<Block>(blocks).subspan(used, count), {}});
-    used += count;
+    pieces.push_back({nodes.subspan(at, std::min(size, nodes.size() - at)), {}, {}});
+    total += counts.emplace_back(BlockConverter::countBlocks(pieces.back().nodes));
   }
+  blocks.resize(total);
+  std::size_t used = 0;
+  for (std::size_t k = 0; k < pieces.size(); used += counts[k++])
+    pieces[k].blocks = std::span<Block>(blocks).subspan(used, counts[k]);
   return pieces;
 }
 
@@ -78,7 +81,6 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   if (!parallel || nodes.size() < 2) {
     result.blocks = converter.convert(nodes);
   } else {
-    result.blocks.resize(BlockConverter::countBlocks(nodes));
     std::vector<Piece> pieces = cutIntoPieces(nodes, result.blocks);
     std::atomic<std::size_t> next = 0;
     InlineParser helperParser(blocks.references, footnoteLabels);
