@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "markdown/HelperThread.h"
+#include "markdown/TwoEnds.h"
 
 namespace wren::md {
 
@@ -509,20 +510,7 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
     return all.subspan(k * pieceSize, std::min(pieceSize, all.size() - k * pieceSize));
   };
 
-  std::mutex claims;
-  std::size_t front = 0;
-  std::size_t back = pieceCount;
-  const auto claimFront = [&]() -> std::optional<std::size_t> {
-    std::lock_guard lock(claims);
-    if (front == back) return std::nullopt;
-    return front++;
-  };
-  const auto claimBack = [&]() -> std::optional<std::size_t> {
-    std::lock_guard lock(claims);
-    if (front == back) return std::nullopt;
-    return --back;
-  };
-
+  TwoEnds ends(pieceCount);
   struct Rendered {
     std::size_t begin = 0, end = 0;          // in the helper's text
     std::size_t firstId = 0, endId = 0;      // in the helper's deferred ids
@@ -532,7 +520,7 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
   Writer page(imageSource_, all.size() * 128, &ids);
   Writer helper(imageSource_, all.size() * 64, nullptr);
   std::future<void> helperDone = HelperThread::instance().run([&] {
-    while (const auto k = claimBack()) {
+    while (const auto k = ends.takeBack()) {
       Rendered& r = rendered[*k];
       r.begin = helper.size();
       r.firstId = helper.deferred().size();
@@ -542,12 +530,9 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
     }
   });
   try {
-    while (const auto k = claimFront()) page.blocks(piece(*k));
+    while (const auto k = ends.takeFront()) page.blocks(piece(*k));
   } catch (...) {
-    {
-      std::lock_guard lock(claims);
-      back = front;
-    }
+    ends.stop();
     helperDone.wait();  // the job refers to this frame
     throw;
   }
@@ -555,7 +540,7 @@ std::string HTMLRenderer::renderInParallel(const Markdown& document) {
 
   const TextByOffset helperText(helper.views());
   const std::span<const DeferredId> helperIds(helper.deferred());
-  for (std::size_t k = front; k < pieceCount; ++k) {
+  for (std::size_t k = ends.meeting(); k < pieceCount; ++k) {
     const Rendered& r = rendered[k];
     page.appendDeferred(helperText, r.begin, r.end, helperIds.subspan(r.firstId, r.endId - r.firstId));
   }

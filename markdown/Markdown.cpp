@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <future>
 #include <unordered_set>
@@ -10,6 +9,7 @@
 #include "markdown/HelperThread.h"
 #include "markdown/InlineParser.h"
 #include "markdown/MarkdownParse.h"
+#include "markdown/TwoEnds.h"
 
 namespace wren::md {
 
@@ -46,12 +46,9 @@ std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes, Blocks& bloc
   return pieces;
 }
 
-void convertPieces(std::vector<Piece>& pieces, std::atomic<std::size_t>& next, InlineParser& parser) {
-  BlockConverter converter(parser);
-  for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
-    converter.convert(pieces[k].nodes, pieces[k].blocks);
-    pieces[k].footnoteOrder = parser.takeFootnoteOrder();
-  }
+void convertPiece(Piece& piece, BlockConverter& converter, InlineParser& parser) {
+  converter.convert(piece.nodes, piece.blocks);
+  piece.footnoteOrder = parser.takeFootnoteOrder();
 }
 
 bool isIdentity(const std::vector<int>& numbers) {
@@ -82,14 +79,16 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
     result.blocks = converter.convert(nodes);
   } else {
     std::vector<Piece> pieces = cutIntoPieces(nodes, result.blocks);
-    std::atomic<std::size_t> next = 0;
+    TwoEnds ends(pieces.size());
     InlineParser helperParser(blocks.references, footnoteLabels);
-    std::future<void> helperDone =
-        HelperThread::instance().run([&] { convertPieces(pieces, next, helperParser); });
+    std::future<void> helperDone = HelperThread::instance().run([&] {
+      BlockConverter helperConverter(helperParser);
+      while (const auto k = ends.takeBack()) convertPiece(pieces[*k], helperConverter, helperParser);
+    });
     try {
-      convertPieces(pieces, next, inlineParser);
+      while (const auto k = ends.takeFront()) convertPiece(pieces[*k], converter, inlineParser);
     } catch (...) {
-      next = pieces.size();
+      ends.stop();
       helperDone.wait();  // the job refers to this frame
       throw;
     }

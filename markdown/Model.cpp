@@ -1,5 +1,11 @@
 #include "markdown/Model.h"
 
+#include <algorithm>
+#include <future>
+
+#include "markdown/HelperThread.h"
+#include "markdown/TwoEnds.h"
+
 namespace wren::md {
 
 namespace {
@@ -50,6 +56,29 @@ void release(Node& node) {
 }
 
 }  // namespace
+
+// Each thread takes stretches from its own end, as both did when the blocks were
+// converted: memory goes back to the thread that allocated it, nearly all of it.
+Markdown::~Markdown() {
+  constexpr std::size_t kParallelFromBlocks = 2048;
+  constexpr std::size_t kStretch = 256;
+  if (blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) return;
+  TwoEnds stretches((blocks.size() + kStretch - 1) / kStretch);
+  const auto release = [this](std::size_t stretch) {
+    const std::size_t end = std::min(blocks.size(), (stretch + 1) * kStretch);
+    for (std::size_t k = stretch * kStretch; k < end; ++k) blocks[k] = Block();
+  };
+  std::future<void> helperDone;
+  try {
+    helperDone = HelperThread::instance().run([&] {
+      while (const auto k = stretches.takeBack()) release(*k);
+    });
+  } catch (...) {
+    return;  // the members are released on this thread alone
+  }
+  while (const auto k = stretches.takeFront()) release(*k);
+  helperDone.wait();
+}
 
 void Inline::clearNested(Inline& i) { i.children.clear(); }
 

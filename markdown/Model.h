@@ -259,6 +259,14 @@ struct Markdown {
   Blocks blocks;
   std::vector<Footnote> footnotes;
 
+  Markdown() = default;
+  Markdown(const Markdown&) = default;
+  Markdown(Markdown&&) noexcept = default;
+  Markdown& operator=(const Markdown&) = default;
+  Markdown& operator=(Markdown&&) noexcept = default;
+  // Large documents release their blocks on two threads.
+  ~Markdown();
+
   // Parses a whole document. Never fails: every input yields a value.
   static Markdown parse(std::string_view text);
 };
