@@ -15,7 +15,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_map>
