@@ -15,9 +15,9 @@ namespace wren::md {
 
 namespace {
 
-// From this size on, a document's top-level blocks are converted by two threads: inline
-// parsing is most of the work, and the blocks depend on each other only through
-// footnote numbers, which are fixed afterwards.
+// From this size on, a document's block structure is parsed in runs and its top-level
+// blocks are converted by two threads: inline parsing is most of the work, and the
+// blocks depend on each other only through footnote numbers, which are fixed afterwards.
 constexpr std::size_t kParallelFromBytes = 256 * 1024;
 
 // A run of top-level blocks converted apart from the rest, into its place in the result.
