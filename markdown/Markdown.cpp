@@ -27,8 +27,8 @@ struct Piece {
   std::vector<std::string> footnoteOrder;  // labels first referenced here, numbered from 1 here
 };
 
-// Small pieces, taken in turn by both threads, so neither waits long for the other
-// however the work is spread over the document. `blocks` is sized to hold them all.
+// Small pieces, taken from both ends by the two threads, so neither waits long for the
+// other however the work is spread over the document. `blocks` is sized to hold them all.
 std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes, Blocks& blocks) {
   constexpr std::size_t kPieces = 64;
   const std::size_t size = (nodes.size() + kPieces - 1) / kPieces;

@@ -1,6 +1,6 @@
 #pragma once
-// Markdown::parse with the size from which a document's second half is converted on
-// another thread (0: always, SIZE_MAX: never); tests compare the two ways.
+// Markdown::parse with the size from which a document is parsed and converted partly on
+// the helper thread (0: always, SIZE_MAX: never); tests compare the two ways.
 
 #include <cstddef>
 #include <string_view>
