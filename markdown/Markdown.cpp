@@ -27,17 +27,41 @@ struct Piece {
   std::vector<std::string> footnoteOrder;  // labels first referenced here, numbered from 1 here
 };
 
+// Where each top-level block starts in the text, read off its first leaf whose bytes are
+// a view of the text (a leaf whose lines were joined holds a copy); a block without one
+// is counted with the block before. The last entry is the end of the text.
+std::vector<std::size_t> blockStarts(std::string_view text, std::span<BlockNode* const> nodes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  std::vector<std::size_t> starts(nodes.size() + 1);
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const BlockNode* node = nodes[i];
+    while (node->content.empty() && !node->children.empty()) node = node->children.front();
+    const std::size_t at = reinterpret_cast<std::uintptr_t>(node->content.data()) - begin;
+    if (at < text.size() && at > last) last = at;
+    starts[i] = last;
+  }
+  starts[nodes.size()] = text.size();
+  return starts;
+}
+
 // Small pieces, taken from both ends by the two threads, so neither waits long for the
-// other however the work is spread over the document. `blocks` is sized to hold them all.
-std::vector<Piece> cutIntoPieces(std::span<BlockNode* const> nodes, Blocks& blocks) {
-  constexpr std::size_t kPieces = 64;
-  const std::size_t size = (nodes.size() + kPieces - 1) / kPieces;
+// other however the work is spread over the document. A block's work follows its size,
+// so pieces hold about equal numbers of bytes: cut by block count, a piece of long lists
+// took ten times the median. `blocks` is sized to hold them all.
+std::vector<Piece> cutIntoPieces(std::string_view text, std::span<BlockNode* const> nodes, Blocks& blocks) {
+  constexpr std::size_t kPieces = 128;
+  const std::vector<std::size_t> starts = blockStarts(text, nodes);
+  const std::size_t bytesPerPiece = text.size() / kPieces + 1;
   std::vector<Piece> pieces;
   std::vector<std::size_t> counts;
   std::size_t total = 0;
-  for (std::size_t at = 0; at < nodes.size(); at += size) {
-    pieces.push_back({nodes.subspan(at, std::min(size, nodes.size() - at)), {}, {}});
+  for (std::size_t at = 0; at < nodes.size();) {
+    std::size_t end = at + 1;
+    while (end < nodes.size() && starts[end + 1] - starts[at] <= bytesPerPiece) ++end;
+    pieces.push_back({nodes.subspan(at, end - at), {}, {}});
     total += counts.emplace_back(BlockConverter::countBlocks(pieces.back().nodes));
+    at = end;
   }
   blocks.resize(total);
   std::size_t used = 0;
@@ -78,7 +102,7 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   if (!parallel || nodes.size() < 2) {
     result.blocks = converter.convert(nodes);
   } else {
-    std::vector<Piece> pieces = cutIntoPieces(nodes, result.blocks);
+    std::vector<Piece> pieces = cutIntoPieces(text, nodes, result.blocks);
     TwoEnds ends(pieces.size());
     InlineParser helperParser(blocks.references, footnoteLabels);
     std::future<void> helperDone = HelperThread::instance().run([&] {
