@@ -39,13 +39,11 @@ Inlines InlineParser::Impl::toInlines() {
         return Inline::makeContainer(Inline::Kind::strong, std::move(children));
       case INode::Kind::strike:
         return Inline::makeContainer(Inline::Kind::strikethrough, std::move(children));
-      case INode::Kind::link: {
-        auto& [destination, title] = targets[static_cast<std::size_t>(n.number)];
-        return Inline::makeLink(std::move(destination), std::move(title), std::move(children));
-      }
       default: {
-        auto& [destination, title] = targets[static_cast<std::size_t>(n.number)];
-        return Inline::makeImage(std::move(destination), std::move(title), std::move(children));
+        Target& target = targets[static_cast<std::size_t>(n.number)];
+        return Inline::makeJoinedTarget(n.kind == INode::Kind::link ? Inline::Kind::link : Inline::Kind::image,
+                                  std::move(target.destinationAndTitle), target.destinationLength,
+                                  std::move(children));
       }
     }
   };

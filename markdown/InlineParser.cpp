@@ -330,7 +330,8 @@ void InlineParser::Impl::parseLessThan() {
   if (const std::size_t length = matchAngleAutolink(subject, pos, destination)) {
     const NodeId link = append(INode::Kind::link);
     nodes[link].number = static_cast<std::int32_t>(targets.size());
-    targets.emplace_back(std::move(destination), std::string());
+    const std::size_t destinationLength = destination.size();
+    targets.push_back({std::move(destination), destinationLength});
     const NodeId text = nodes.make(INode::Kind::text);
     nodes[text].start = static_cast<std::uint32_t>(pos + 1);
     nodes[text].length = static_cast<std::uint32_t>(length - 2);

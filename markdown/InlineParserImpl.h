@@ -83,7 +83,13 @@ struct InlineParser::Impl {
   DelimId delimiters = kNoDelim;  // the newest
   std::vector<Bracket> brackets;  // the newest last
   std::size_t inactiveBelow = 0;  // link brackets below this stack index are inactive
-  std::vector<std::pair<std::string, std::string>> targets;  // destination, title of links
+  // A link's destination and title, joined as its value keeps them, so that the string
+  // moves into the value without another copy.
+  struct Target {
+    std::string destinationAndTitle;
+    std::size_t destinationLength = 0;
+  };
+  std::vector<Target> targets;
   std::string labelKey;  // scratch for normalised labels
   BacktickRuns backticks;
   InlineHTMLMemo htmlMemo;

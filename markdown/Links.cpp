@@ -124,7 +124,9 @@ void InlineParser::Impl::closeBracket() {
 
   const NodeId link = nodes.make(opener.image ? INode::Kind::image : INode::Kind::link);
   nodes[link].number = static_cast<std::int32_t>(targets.size());
-  targets.emplace_back(std::move(destination), std::move(title));
+  const std::size_t destinationLength = destination.size();
+  destination += title;
+  targets.push_back({std::move(destination), destinationLength});
   nodes.moveSiblingsInto(opener.node, kNoNode, link);
   nodes.appendChild(root, link);
   processEmphasis(opener.previousDelimiter);
