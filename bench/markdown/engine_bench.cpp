@@ -55,6 +55,9 @@ void corpus(benchmark::State& state, Parse parse) {
     benchmark::DoNotOptimize(html.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
+  // bytes_per_second counts units of 2^20 bytes; "MB" is the same rate in 10^6 bytes a second.
+  state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(input.size()) / 1e6,
+                                              benchmark::Counter::kIsRate);
 }
 
 // Wall-clock time: large documents use a second thread, which CPU time of this one would hide.
