@@ -30,20 +30,21 @@ bool isContainer(INode::Kind k) {
 }  // namespace
 
 Inlines InlineParser::Impl::toInlines() {
-  const auto makeContainer = [this](NodeId id, Inlines children) {
+  // A finished container is filled in place, as leaves are.
+  const auto addContainer = [this](Inlines& out, NodeId id, Inlines children) {
     const INode& n = nodes[id];
+    Inline& i = out.emplace_back();
+    i.children = std::move(children);
     switch (n.kind) {
-      case INode::Kind::emph:
-        return Inline::makeContainer(Inline::Kind::emphasis, std::move(children));
-      case INode::Kind::strong:
-        return Inline::makeContainer(Inline::Kind::strong, std::move(children));
-      case INode::Kind::strike:
-        return Inline::makeContainer(Inline::Kind::strikethrough, std::move(children));
+      case INode::Kind::emph: i.kind = Inline::Kind::emphasis; break;
+      case INode::Kind::strong: i.kind = Inline::Kind::strong; break;
+      case INode::Kind::strike: i.kind = Inline::Kind::strikethrough; break;
       default: {
         Target& target = targets[static_cast<std::size_t>(n.number)];
-        return Inline::makeJoinedTarget(n.kind == INode::Kind::link ? Inline::Kind::link : Inline::Kind::image,
-                                  std::move(target.destinationAndTitle), target.destinationLength,
-                                  std::move(children));
+        i.kind = n.kind == INode::Kind::link ? Inline::Kind::link : Inline::Kind::image;
+        i.text = std::move(target.destinationAndTitle);
+        i.number = static_cast<int>(target.destinationLength);
+        break;
       }
     }
   };
@@ -70,7 +71,7 @@ Inlines InlineParser::Impl::toInlines() {
       if (top.linkify && mayLink) linkifyTexts(finished);
       stack.pop_back();
       if (stack.empty()) return finished;
-      stack.back().out.push_back(makeContainer(id, std::move(finished)));
+      addContainer(stack.back().out, id, std::move(finished));
       continue;
     }
     const NodeId id = top.child;

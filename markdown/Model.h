@@ -67,14 +67,6 @@ struct Inline {
   static Inline makeImage(std::string_view source, std::string_view title, Inlines alt) {
     return makeTarget(Kind::image, source, title, std::move(alt));
   }
-  // A link or image whose destination and title are already joined, as `text` keeps them.
-  static Inline makeJoinedTarget(Kind k, std::string destinationAndTitle, std::size_t destinationLength,
-                                 Inlines c) {
-    Inline i = makeContainer(k, std::move(c));
-    i.text = std::move(destinationAndTitle);
-    i.number = static_cast<int>(destinationLength);
-    return i;
-  }
   static Inline makeFootnoteReference(int n) {
     Inline i;
     i.kind = Kind::footnoteReference;
