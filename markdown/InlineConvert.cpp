@@ -55,10 +55,6 @@ Inlines InlineParser::Impl::toInlines() {
     for (NodeId c = nodes[id].firstChild; c != kNoNode; c = nodes[c].next) ++count;
     return count;
   };
-  // Without scratch text every text value is a run of subject bytes, joined at most
-  // across backslashes that were dropped; when the subject cannot hold an extended
-  // autolink even so, no text value can, and the search is skipped.
-  const bool mayLink = !scratch.empty() || subject.find('\\') != std::string_view::npos || mayHoldAutolink(subject);
   std::vector<Frame>& stack = convertStack;
   stack.clear();
   stack.push_back(Frame{root, nodes[root].firstChild, true, {}});
@@ -68,7 +64,7 @@ Inlines InlineParser::Impl::toInlines() {
     if (top.child == kNoNode) {
       Inlines finished = std::move(top.out);
       const NodeId id = top.node;
-      if (top.linkify && mayLink) linkifyTexts(finished);
+      if (top.linkify) linkifyTexts(finished);
       stack.pop_back();
       if (stack.empty()) return finished;
       addContainer(stack.back().out, id, std::move(finished));
