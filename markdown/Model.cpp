@@ -66,7 +66,10 @@ Markdown::~Markdown() {
   TwoEnds stretches((blocks.size() + kStretch - 1) / kStretch);
   const auto release = [this](std::size_t stretch) {
     const std::size_t end = std::min(blocks.size(), (stretch + 1) * kStretch);
-    for (std::size_t k = stretch * kStretch; k < end; ++k) blocks[k] = Block();
+    for (std::size_t k = stretch * kStretch; k < end; ++k) {
+      std::destroy_at(&blocks[k]);
+      std::construct_at(&blocks[k]);
+    }
   };
   std::future<void> helperDone;
   try {
