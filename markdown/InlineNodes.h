@@ -50,13 +50,14 @@ class NodeArena {
 
   void appendChild(NodeId parent, NodeId child) {
     unlink(child);
-    INode& p = (*this)[parent];
-    INode& c = (*this)[child];
-    c.parent = parent;
-    c.prev = p.lastChild;
-    if (p.lastChild != kNoNode) (*this)[p.lastChild].next = child;
-    else p.firstChild = child;
-    p.lastChild = child;
+    appendUnlinked(parent, child);
+  }
+
+  // A new node, made the last child of `parent`.
+  NodeId makeChild(NodeId parent, INode::Kind kind) {
+    const NodeId id = make(kind);
+    appendUnlinked(parent, id);
+    return id;
   }
 
   void insertAfter(NodeId anchor, NodeId node) {
@@ -83,6 +84,17 @@ class NodeArena {
   }
 
  private:
+  // `child` belongs to no parent and has no siblings.
+  void appendUnlinked(NodeId parent, NodeId child) {
+    INode& p = (*this)[parent];
+    INode& c = (*this)[child];
+    c.parent = parent;
+    c.prev = p.lastChild;
+    if (p.lastChild != kNoNode) (*this)[p.lastChild].next = child;
+    else p.firstChild = child;
+    p.lastChild = child;
+  }
+
   std::vector<INode> nodes_;
 };
 

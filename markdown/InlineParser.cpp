@@ -117,9 +117,7 @@ Inlines InlineParser::Impl::parse(std::string_view bytes) {
 }
 
 NodeId InlineParser::Impl::append(INode::Kind kind) {
-  const NodeId id = nodes.make(kind);
-  nodes.appendChild(root, id);
-  return id;
+  return nodes.makeChild(root, kind);
 }
 
 NodeId InlineParser::Impl::appendText(std::size_t start, std::size_t length) {
@@ -332,10 +330,9 @@ void InlineParser::Impl::parseLessThan() {
     nodes[link].number = static_cast<std::int32_t>(targets.size());
     const std::size_t destinationLength = destination.size();
     targets.push_back({std::move(destination), destinationLength});
-    const NodeId text = nodes.make(INode::Kind::text);
+    const NodeId text = nodes.makeChild(link, INode::Kind::text);
     nodes[text].start = static_cast<std::uint32_t>(pos + 1);
     nodes[text].length = static_cast<std::uint32_t>(length - 2);
-    nodes.appendChild(link, text);
     pos += length;
     return;
   }
