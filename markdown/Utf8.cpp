@@ -1,6 +1,8 @@
 #include "markdown/Utf8.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace wren::md {
 
@@ -49,7 +51,15 @@ std::size_t validSequenceLength(std::string_view s, std::size_t i, std::size_t& 
 bool isValidUTF8(std::string_view s) {
   std::size_t i = 0, bad = 0;
   while (i < s.size()) {
-    // Fast path over ASCII.
+    // Fast paths over ASCII: eight bytes, then one.
+    if (s.size() - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if ((w & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
