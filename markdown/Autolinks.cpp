@@ -282,20 +282,27 @@ bool mayHoldAutolink(std::string_view s) {
       default: return false;
     }
   };
-  std::size_t i = 0;
 #ifdef __SSE2__
-  const __m128i at = _mm_set1_epi8('@');
-  const __m128i colon = _mm_set1_epi8(':');
-  const __m128i dot = _mm_set1_epi8('.');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, colon)), _mm_cmpeq_epi8(v, dot))));
-    for (; mask != 0; mask &= mask - 1)
-      if (opens(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+  // Bit k is set when byte k of the sixteen at `p` may open one.
+  const auto candidates = [](const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('@')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('.')))));
+  };
+  if (n >= 16) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      for (unsigned mask = candidates(begin + i); mask != 0; mask &= mask - 1)
+        if (opens(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+    // The last bytes, in the sixteen that end the text (bits of bytes done are dropped).
+    if (i < n)
+      for (unsigned mask = candidates(begin + n - 16) >> (16 - (n - i)) << (16 - (n - i)); mask != 0; mask &= mask - 1)
+        if (opens(n - 16 + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+    return false;
   }
 #endif
-  for (; i < n; ++i)
+  for (std::size_t i = 0; i < n; ++i)
     if (opens(i)) return true;
   return false;
 }
