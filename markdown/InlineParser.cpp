@@ -82,7 +82,7 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   while (b < e && isTrimmedByte(static_cast<unsigned char>(bytes[b]))) ++b;
   while (e > b && isTrimmedByte(static_cast<unsigned char>(bytes[e - 1]))) --e;
   bytes = bytes.substr(b, e - b);
-  if (isASCII(bytes) || isValidUTF8(bytes)) {
+  if (isValidUTF8(bytes)) {
     subject = bytes;
   } else {
     // Decode once up front, so that every later cut of the subject is well-formed.

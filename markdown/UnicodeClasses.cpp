@@ -2,8 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <cstdint>
-#include <cstring>
 
 #include "markdown/ByteClasses.h"
 
@@ -22,19 +20,6 @@ bool isUnicodePunctuationOrSymbol(char32_t c) {
 bool isUnicodeLetterOrNumber(char32_t c) {
   if (c < 0x80) return isASCIILetter(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c));
   return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-}
-
-bool isASCII(std::string_view s) {
-  const char* p = s.data();
-  std::size_t n = s.size();
-  std::uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    any |= w;
-  }
-  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
-  return (any & 0x8080808080808080ull) == 0;
 }
 
 char32_t decodeUTF8At(std::string_view s, std::size_t pos, std::size_t& length) {

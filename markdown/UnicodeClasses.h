@@ -17,9 +17,6 @@ bool isUnicodePunctuationOrSymbol(char32_t c);
 // Letters (L*) and numbers (N*).
 bool isUnicodeLetterOrNumber(char32_t c);
 
-// True when every byte is below 0x80 (checked eight bytes at a time).
-bool isASCII(std::string_view s);
-
 // The scalar that starts at `pos` of well-formed UTF-8; `length` receives its byte count.
 char32_t decodeUTF8At(std::string_view s, std::size_t pos, std::size_t& length);
 
