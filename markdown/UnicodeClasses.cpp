@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 
-
 #include "markdown/ByteClasses.h"
 
 namespace wren::md {
