@@ -52,7 +52,10 @@ function(wren_tests)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
     wren_defaults(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # Case tables are structs GoogleTest prints as raw bytes (addresses among them), so
+    # parameterised tests keep GoogleTest's own names: Prefix/Suite.Test/N, stable from
+    # build to build and usable as they stand with --gtest_filter.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "WREN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
