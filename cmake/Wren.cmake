@@ -15,8 +15,51 @@ function(wren_fast_allocator target)
   if(WREN_MIMALLOC AND NOT WREN_SANITIZE AND NOT WREN_FUZZ)
     find_package(mimalloc CONFIG REQUIRED)
     target_link_libraries(${target} PRIVATE mimalloc)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/AllocatorSetup.cpp)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/cli/AllocatorSetup.cpp)
   endif()
+endfunction()
+
+# Every library may end up in one of the program's loadable modules. Without semantic
+# interposition the compiler still inlines and calls directly across functions, as in the
+# position-dependent code of an executable.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_compile_options(-fno-semantic-interposition)
+
+# ICU for the engine, as each program linking it asks: the shared libraries by default; the
+# static ones for a program that sets the target property WREN_STATIC_ICU, so that starting
+# it loads no ICU library at all (the data package then comes from the shared data library,
+# mapped when the program starts; see app/cli/IcuData.cpp).
+add_library(wren_icu INTERFACE)
+set(wren_static_icu "$<BOOL:$<TARGET_PROPERTY:WREN_STATIC_ICU>>")
+if(WREN_STATIC_PROGRAM)
+  find_library(WREN_ICU_I18N_STATIC NAMES libicui18n.a REQUIRED)
+  find_library(WREN_ICU_UC_STATIC NAMES libicuuc.a REQUIRED)
+  target_link_libraries(wren_icu INTERFACE
+    "$<${wren_static_icu}:${WREN_ICU_I18N_STATIC}>"
+    "$<${wren_static_icu}:${WREN_ICU_UC_STATIC}>"
+    "$<$<NOT:${wren_static_icu}>:PkgConfig::ICU>")
+else()
+  target_link_libraries(wren_icu INTERFACE PkgConfig::ICU)
+endif()
+
+# Where the program and its modules go: installed, the modules in the program's own library
+# folder; in the build tree, the program in app/ and its modules at the same relative place.
+set(WREN_MODULE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/wrenfold-markdown")
+file(RELATIVE_PATH WREN_MODULE_RELATIVE_DIR "/${CMAKE_INSTALL_BINDIR}" "/${WREN_MODULE_INSTALL_DIR}")
+set(WREN_PROGRAM_BUILD_DIR "${CMAKE_BINARY_DIR}/app")
+get_filename_component(WREN_MODULE_BUILD_DIR "${WREN_PROGRAM_BUILD_DIR}/${WREN_MODULE_RELATIVE_DIR}" ABSOLUTE)
+
+# A module the program loads at run time: built beside the program as it will be installed
+# (so that the build tree runs as it is), installed into the program's own library folder.
+# Only the symbols of the module's own sources are exported; the libraries it is linked
+# from stay inside it.
+function(wren_module target name)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${WREN_MODULE_BUILD_DIR})
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  wren_defaults(${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${WREN_MODULE_INSTALL_DIR})
 endfunction()
 
 if(WREN_SANITIZE)

@@ -13,5 +13,7 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWREN_WERROR=ON \
   -DWREN_SANITIZE=ON -DWREN_GUI=OFF -DWREN_BENCH=OFF
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# intercept_tls_get_addr=0: this sanitizer runtime misreads glibc 2.36's dynamic TLS blocks
+# of loaded modules, and the leak checker then crashes at exit instead of reporting.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"

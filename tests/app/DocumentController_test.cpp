@@ -1,11 +1,11 @@
-#include "app/DocumentController.h"
+#include "app/core/DocumentController.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "TestSupport.h"
-#include "app/DocumentRules.h"
+#include "app/core/DocumentRules.h"
 
 namespace wren {
 namespace {

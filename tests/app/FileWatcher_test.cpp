@@ -1,4 +1,4 @@
-#include "app/FileWatcher.h"
+#include "app/core/FileWatcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

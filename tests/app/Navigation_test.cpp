@@ -1,11 +1,11 @@
-#include "app/Navigation.h"
+#include "app/core/Navigation.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/MimeTypes.h"
-#include "app/PageScripts.h"
+#include "app/core/MimeTypes.h"
+#include "app/core/PageScripts.h"
 
 namespace wren {
 namespace {

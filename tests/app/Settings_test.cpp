@@ -1,9 +1,9 @@
-#include "app/Settings.h"
+#include "app/core/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/WindowGeometry.h"
+#include "app/core/WindowGeometry.h"
 
 namespace wren {
 namespace {

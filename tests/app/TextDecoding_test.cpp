@@ -1,4 +1,4 @@
-#include "app/TextDecoding.h"
+#include "app/core/TextDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ExportTestSupport.h"
-#include "app/DocxCommand.h"
+#include "app/cli/DocxCommand.h"
 
 namespace wren {
 namespace {

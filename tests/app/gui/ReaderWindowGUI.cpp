@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../TestSupport.h"
-#include "app/Application.h"
-#include "app/Navigation.h"
+#include "app/window/Application.h"
+#include "app/core/Navigation.h"
 
 namespace wren {
 namespace {

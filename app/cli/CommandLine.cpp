@@ -1,0 +1,190 @@
+#include "app/cli/CommandLine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "app/cli/IcuData.h"
+#include "app/cli/ModuleLoader.h"
+#include "app/core/ModuleEntries.h"
+#include "app/core/TextDecoding.h"
+#include "app/core/Version.h"
+#include "markdown/HTMLRenderer.h"
+#include "markdown/Model.h"
+#include "markdown/PreviewStyle.h"
+#include "markdown/SelfTest.h"
+
+namespace wren {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: wrenfold-markdown [FILE.md...]\n"
+    "       wrenfold-markdown --to html|page [FILE|-]\n"
+    "       wrenfold-markdown --to docx [FILE|-] -o OUT.docx\n"
+    "       wrenfold-markdown --self-test\n"
+    "\n"
+    "Without options, opens the files (or the welcome document) in the reader.\n"
+    "\n"
+    "  --to html [FILE|-]   write the HTML fragment of FILE (or standard input) to standard output\n"
+    "  --to page [FILE|-]   write a complete HTML page with the preview style sheet\n"
+    "  --to docx [FILE|-] -o OUT.docx\n"
+    "                       write a Word document, as the window's Word export does\n"
+    "  --self-test          run the Markdown engine's conformance check\n"
+    "  --help               show this help\n"
+    "  --version            show the version\n";
+
+bool has(const std::vector<std::string>& args, std::string_view option) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (args[i] == option) return true;
+  return false;
+}
+
+// The bytes of `path`, or of standard input for "-"; a message on failure.
+std::optional<std::string> readInput(const std::string& path, std::string& error) {
+  if (path == "-") {
+    std::ostringstream buffer;
+    buffer << std::cin.rdbuf();
+    return buffer.str();
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = "cannot read \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string displayName(const std::string& path) {
+  if (path == "-") return "Untitled";
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int convert(const std::vector<std::string>& args) {
+  std::string format;
+  std::string input = "-";
+  std::string output;
+  bool haveInput = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--to") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "wrenfold-markdown: --to needs a format (html or page)\n";
+        return 2;
+      }
+      format = args[++i];
+    } else if (args[i] == "-o" || args[i] == "--output") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "wrenfold-markdown: " << args[i] << " needs a file name\n";
+        return 2;
+      }
+      output = args[++i];
+    } else if (!haveInput && (args[i] == "-" || !args[i].starts_with("-"))) {
+      input = args[i];
+      haveInput = true;
+    } else {
+      std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      return 2;
+    }
+  }
+  if (format == "docx") {
+    if (output.empty()) {
+      std::cerr << "wrenfold-markdown: --to docx needs -o OUT.docx\n";
+      return 2;
+    }
+    std::string error;
+    auto exportDocx = reinterpret_cast<WrenExportDocx>(loadModuleEntry("export", kExportDocxSymbol, error));
+    if (exportDocx == nullptr) {
+      std::cerr << "wrenfold-markdown: the Word export is not available: " << error << "\n";
+      return 1;
+    }
+    std::cout.flush();
+    return exportDocx(input.c_str(), output.c_str());
+  }
+  if (format != "html" && format != "page") {
+    std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html or page)\n";
+    return 2;
+  }
+  std::string error;
+  const std::optional<std::string> bytes = readInput(input, error);
+  if (!bytes) {
+    std::cerr << "wrenfold-markdown: " << error << "\n";
+    return 2;
+  }
+  const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
+  const std::string fragment = md::HTMLRenderer().render(document);
+  if (format == "html") {
+    std::cout << fragment;
+  } else {
+    std::cout << md::HTMLRenderer::page(fragment, displayName(input), md::PreviewStyle::css());
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "wrenfold-markdown: cannot write to standard output\n";
+    return 1;
+  }
+  return 0;
+}
+
+int runExportSelfCheck() {
+  std::string error;
+  auto selfCheck = reinterpret_cast<WrenExportSelfCheck>(loadModuleEntry("export", kExportSelfCheckSymbol, error));
+  if (selfCheck == nullptr) {
+    std::cout << "FAIL: the Word export cannot be loaded: " << error << "\n";
+    return 1;
+  }
+  // Both sides write to the same standard output, each through its own C++ runtime.
+  std::cout.flush();
+  return selfCheck();
+}
+
+}  // namespace
+
+bool wantsSelfTest(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--self-test") return true;
+  return false;
+}
+
+bool isHeadlessRequest(const std::vector<std::string>& args) {
+  return wantsSelfTest(args) || has(args, "--to") || has(args, "--help") || has(args, "-h") ||
+         has(args, "--version");
+}
+
+int runCommandLine(const std::vector<std::string>& args) {
+  if (!has(args, "--help") && !has(args, "-h") && !has(args, "--version")) loadIcuData();
+  if (wantsSelfTest(args)) return md::SelfTest::run(std::cout, runExportSelfCheck);
+  if (has(args, "--help") || has(args, "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (has(args, "--version")) {
+    std::cout << "Wrenfold Markdown " << kVersionText << "\n";
+    return 0;
+  }
+  if (has(args, "--to")) return convert(args);
+  std::cerr << kUsage;
+  return 2;
+}
+
+int runWindow(int argc, char** argv) {
+  std::string error;
+  auto windowMain = reinterpret_cast<WrenWindowMain>(loadModuleEntry("window", kWindowMainSymbol, error));
+  if (windowMain == nullptr) {
+    std::cerr << "wrenfold-markdown: the reader window is not available: " << error << "\n"
+              << "Headless use still works; see --help.\n";
+    return 1;
+  }
+  return windowMain(argc, argv);
+}
+
+}  // namespace wren

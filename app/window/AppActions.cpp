@@ -1,0 +1,142 @@
+// The application-wide commands ("app." actions): About, Quit, Open, Open Recent, the Window
+// menu and the Help menu.
+
+#include <algorithm>
+
+#include "app/window/Application.h"
+#include "app/core/Navigation.h"
+
+namespace wren {
+
+namespace {
+
+using Handler = void (*)(ReaderApplication&, GVariant*);
+
+struct ActionEntry {
+  const char* name;
+  const char* parameterType;
+  Handler handler;
+};
+
+std::vector<GtkWindow*> readerWindows(GtkApplication* application) {
+  std::vector<GtkWindow*> windows;
+  for (GList* item = gtk_application_get_windows(application); item != nullptr; item = item->next) {
+    auto* window = static_cast<GtkWindow*>(item->data);
+    if (ReaderWindow::fromWindow(window) != nullptr) windows.push_back(window);
+  }
+  return windows;
+}
+
+void quit(ReaderApplication& app, GVariant*) {
+  // Remember the size of the window in front, as closing it by hand would.
+  if (GtkWindow* window = gtk_application_get_active_window(app.gtk())) {
+    if (ReaderWindow::fromWindow(window) != nullptr) gtk_window_close(window);
+  }
+  app.controller().closeAll();
+  g_application_quit(G_APPLICATION(app.gtk()));
+}
+
+void minimize(ReaderApplication& app, GVariant*) {
+  if (GtkWindow* window = gtk_application_get_active_window(app.gtk())) gtk_window_minimize(window);
+}
+
+void zoom(ReaderApplication& app, GVariant*) {
+  GtkWindow* window = gtk_application_get_active_window(app.gtk());
+  if (window == nullptr) return;
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void bringAllToFront(ReaderApplication& app, GVariant*) {
+  // Present the others first so the window in front stays in front.
+  GtkWindow* active = gtk_application_get_active_window(app.gtk());
+  for (GtkWindow* window : readerWindows(app.gtk())) {
+    if (window != active) gtk_window_present(window);
+  }
+  if (active != nullptr) gtk_window_present(active);
+}
+
+void openWebsite(ReaderApplication& app, GVariant*) {
+  std::string url = std::string("https://") + kWebsiteHost + "/";
+  gtk_show_uri(gtk_application_get_active_window(app.gtk()), url.c_str(), GDK_CURRENT_TIME);
+}
+
+void openRecent(ReaderApplication& app, GVariant* parameter) {
+  app.openFiles({g_variant_get_string(parameter, nullptr)});
+}
+
+void openDialogResponse(GtkNativeDialog* dialog, int response, gpointer data) {
+  auto* app = static_cast<ReaderApplication*>(data);
+  std::vector<std::string> paths;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+    for (guint i = 0; i < g_list_model_get_n_items(files); ++i) {
+      auto* file = static_cast<GFile*>(g_list_model_get_item(files, i));
+      char* path = g_file_get_path(file);
+      if (path != nullptr) paths.emplace_back(path);
+      g_free(path);
+      g_object_unref(file);
+    }
+    g_object_unref(files);
+  }
+  gtk_native_dialog_destroy(dialog);
+  g_object_unref(dialog);
+  app->openFiles(paths);
+}
+
+}  // namespace
+
+void ReaderApplication::runOpenDialog() {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      "Open", gtk_application_get_active_window(application_.get()), GTK_FILE_CHOOSER_ACTION_OPEN,
+      "_Open", "_Cancel");
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), TRUE);
+  GtkFileFilter* markdown = gtk_file_filter_new();
+  gtk_file_filter_set_name(markdown, "Markdown documents");
+  for (const char* extension : {"md", "markdown", "mdown", "mkd", "mkdn", "mdwn", "mdtxt", "mdtext",
+                                "mdx", "rmd", "txt", "text"}) {
+    gtk_file_filter_add_suffix(markdown, extension);
+  }
+  gtk_file_filter_add_mime_type(markdown, "text/markdown");
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), markdown);
+  // Any file can be opened as Markdown.
+  GtkFileFilter* all = gtk_file_filter_new();
+  gtk_file_filter_set_name(all, "All files");
+  gtk_file_filter_add_pattern(all, "*");
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), all);
+  g_object_unref(markdown);
+  g_object_unref(all);
+  g_signal_connect(dialog, "response", G_CALLBACK(openDialogResponse), this);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void ReaderApplication::installActions() {
+  static const ActionEntry kEntries[] = {
+      {"about", nullptr, [](ReaderApplication& app, GVariant*) { app.showAbout(); }},
+      {"quit", nullptr, quit},
+      {"open", nullptr, [](ReaderApplication& app, GVariant*) { app.runOpenDialog(); }},
+      {"open-recent", "s", openRecent},
+      {"clear-recent", nullptr, [](ReaderApplication& app, GVariant*) { app.recent_.clear(); }},
+      {"minimize", nullptr, minimize},
+      {"zoom", nullptr, zoom},
+      {"bring-all-to-front", nullptr, bringAllToFront},
+      {"show-welcome", nullptr, [](ReaderApplication& app, GVariant*) { app.showWelcome(); }},
+      {"website", nullptr, openWebsite},
+  };
+  for (const ActionEntry& entry : kEntries) {
+    GSimpleAction* action = g_simple_action_new(
+        entry.name, entry.parameterType != nullptr ? G_VARIANT_TYPE(entry.parameterType) : nullptr);
+    g_object_set_data(G_OBJECT(action), "wren-handler", reinterpret_cast<gpointer>(entry.handler));
+    g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant* parameter, gpointer app) {
+      auto handler = reinterpret_cast<Handler>(g_object_get_data(G_OBJECT(self), "wren-handler"));
+      handler(*static_cast<ReaderApplication*>(app), parameter);
+    }), this);
+    g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action));
+    g_object_unref(action);
+  }
+}
+
+}  // namespace wren

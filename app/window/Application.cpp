@@ -1,0 +1,192 @@
+#include "app/window/Application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/window/ResourceFolder.h"
+
+namespace wren {
+
+namespace {
+
+// Switches of the scripted UI runs take a value; neither reaches GApplication's parser.
+bool takesValue(const std::string& arg) {
+  return arg == "--ui-self-test" || arg == "--smoke-marker" || arg == "--snapshots";
+}
+
+// argv for GApplication: the program and the files; our own switches stay out of it.
+std::vector<std::string> filesArguments(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  if (!args.empty()) kept.push_back(args.front());
+  bool filesOnly = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!filesOnly && arg == "--") {
+      filesOnly = true;
+    } else if (!filesOnly && takesValue(arg)) {
+      ++i;
+    } else if (filesOnly || arg.empty() || arg.front() != '-') {
+      kept.push_back(arg);
+    }
+  }
+  return kept;
+}
+
+// The name shown by the desktop and used to mark our entries in the recent-files list;
+// GLib allows setting it once per process.
+void nameApplicationOnce() {
+  static bool named = false;
+  if (!named) g_set_application_name(kApplicationName);
+  named = true;
+}
+
+// Milliseconds since the kernel started this process, for the start-up report.
+double millisecondsSinceProcessStart() {
+  std::ifstream statFile("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+  std::size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 22) startTicks = std::stoull(field);
+  }
+  std::ifstream uptimeFile("/proc/uptime");
+  double uptime = 0;
+  uptimeFile >> uptime;
+  return (uptime - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+}  // namespace
+
+ReaderApplication::ReaderApplication(std::vector<std::string> args)
+    : args_((nameApplicationOnce(), std::move(args))),
+      application_(GObjectPtr<GtkApplication>::adopt(
+          gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN))),
+      settings_(Settings::defaultPath()),
+      recent_(kApplicationName, findResourceFolder()),
+      host_(application_.get(), recent_, services_) {
+  // The document controller comes first, before any window or menu.
+  controller_ = std::make_unique<DocumentController>(host_, findResourceFolder(), args_);
+  services_.controller = controller_.get();
+  services_.settings = &settings_;
+  services_.markdownVisibilityChanged = [this](ReaderWindow& window) {
+    if (activeReaderWindow() == &window) setViewMarkdownTitle(menu_, window.isMarkdownVisible());
+  };
+
+  g_signal_connect_swapped(application_.get(), "startup",
+                           G_CALLBACK(+[](ReaderApplication* self) { self->startup(); }), this);
+  g_signal_connect_swapped(application_.get(), "activate",
+                           G_CALLBACK(+[](ReaderApplication* self) { self->activate(); }), this);
+  g_signal_connect(application_.get(), "open",
+                   G_CALLBACK(+[](GApplication*, GFile** files, int count, const char*, gpointer self) {
+                     std::vector<std::string> paths;
+                     for (int i = 0; i < count; ++i) {
+                       char* path = g_file_get_path(files[i]);
+                       if (path != nullptr) paths.emplace_back(path);
+                       g_free(path);
+                     }
+                     static_cast<ReaderApplication*>(self)->openFiles(paths);
+                   }),
+                   this);
+  g_signal_connect_swapped(application_.get(), "shutdown", G_CALLBACK(+[](ReaderApplication* self) {
+    self->controller_->closeAll();
+    self->about_.reset();
+  }), this);
+  // The View Markdown title follows the window in front.
+  g_signal_connect_swapped(application_.get(), "notify::active-window", G_CALLBACK(+[](ReaderApplication* self) {
+    if (ReaderWindow* window = self->activeReaderWindow()) {
+      setViewMarkdownTitle(self->menu_, window->isMarkdownVisible());
+    }
+  }), this);
+}
+
+ReaderApplication::~ReaderApplication() {
+  controller_->closeAll();
+  about_.reset();
+  g_signal_handlers_disconnect_by_data(application_.get(), this);
+}
+
+void ReaderApplication::startup() {
+  if (auto resources = controller_->resourceFolder()) {
+    gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                   resources->c_str());
+  }
+  gtk_window_set_default_icon_name(kApplicationId);
+  menu_ = buildMenuBar(recent_.section());
+  gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menu_.model.get()));
+  installAccelerators(application_.get());
+  installActions();
+}
+
+bool ReaderApplication::wantsUITest() const {
+  return std::find(args_.begin(), args_.end(), "--ui-self-test") != args_.end();
+}
+
+void ReaderApplication::activate() {
+  if (ReaderWindow* window = activeReaderWindow()) {
+    window->present();
+    return;
+  }
+  // Nothing to show: the welcome document takes the place of an empty window.
+  if (controller_->documents().empty() && !wantsUITest()) showWelcome();
+}
+
+void ReaderApplication::openFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) reportStartup(controller_->open(path, OpenOrigin::User));
+}
+
+void ReaderApplication::showWelcome() { reportStartup(controller_->openWelcome()); }
+
+void ReaderApplication::reportStartup(ReaderDocument* document) {
+  // WREN_REPORT_STARTUP=1 prints how long the first page took; "quit" also ends the run.
+  const char* report = g_getenv("WREN_REPORT_STARTUP");
+  if (report == nullptr || *report == '\0' || startupReported_ || document == nullptr) return;
+  ReaderWindow* reader = readerWindowOf(*document);
+  if (reader == nullptr) return;
+  startupReported_ = true;
+  bool quit = std::string(report) == "quit";
+  reader->whenPageLoaded([this, reader, quit] {
+    std::printf("startup: pageLoaded %.1f ms after process start (read and parse %.1f ms, render %.1f ms, "
+                "source pane %.1f ms, load %.1f ms)\n",
+                millisecondsSinceProcessStart(), reader->document().readMilliseconds(),
+                reader->lastRenderMilliseconds(), reader->lastSourceMilliseconds(),
+                reader->preview().lastLoadMilliseconds());
+    std::fflush(stdout);
+    if (quit) g_application_quit(G_APPLICATION(application_.get()));
+  });
+}
+
+void ReaderApplication::showAbout() {
+  if (!about_) about_ = std::make_unique<AboutWindow>();
+  about_->show();
+}
+
+ReaderWindow* ReaderApplication::activeReaderWindow() const {
+  return ReaderWindow::fromWindow(gtk_application_get_active_window(application_.get()));
+}
+
+ReaderWindow* ReaderApplication::readerWindowOf(const ReaderDocument& document) {
+  return dynamic_cast<ReaderWindow*>(document.view());
+}
+
+int ReaderApplication::run() {
+  std::vector<std::string> kept = filesArguments(args_);
+  std::vector<char*> argv;
+  for (std::string& arg : kept) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  return g_application_run(G_APPLICATION(application_.get()), static_cast<int>(kept.size()), argv.data());
+}
+
+int runReaderApplication(const std::vector<std::string>& args) {
+  ReaderApplication application(args);
+  return application.run();
+}
+
+}  // namespace wren

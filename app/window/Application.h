@@ -1,0 +1,71 @@
+#pragma once
+// The reader application: a GtkApplication that opens files from the command line and the
+// file manager, the menu bar and its application-wide commands, and the welcome document
+// when there is nothing else to show.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window/AboutWindow.h"
+#include "app/core/DocumentController.h"
+#include "app/core/GObjectPtr.h"
+#include "app/window/GtkDocumentHost.h"
+#include "app/window/Menu.h"
+#include "app/window/ReaderWindow.h"
+#include "app/window/RecentDocuments.h"
+#include "app/core/Settings.h"
+
+namespace wren {
+
+inline constexpr const char* kApplicationId = "com.wrenfold.Markdown";
+
+class ReaderApplication {
+ public:
+  explicit ReaderApplication(std::vector<std::string> args);
+  ~ReaderApplication();
+  ReaderApplication(const ReaderApplication&) = delete;
+  ReaderApplication& operator=(const ReaderApplication&) = delete;
+
+  // Runs the main loop until the last window closes; the process exit status.
+  int run();
+
+  GtkApplication* gtk() const { return application_.get(); }
+  DocumentController& controller() { return *controller_; }
+  Settings& settings() { return settings_; }
+  const MenuBar& menu() const { return menu_; }
+
+  // Opens files the user asked for (command line, file manager, Open dialog, Open Recent).
+  void openFiles(const std::vector<std::string>& paths);
+  void showAbout();
+  void showWelcome();
+  ReaderWindow* activeReaderWindow() const;
+  static ReaderWindow* readerWindowOf(const ReaderDocument& document);
+
+ private:
+  void startup();
+  void activate();
+  void installActions();  // AppActions.cpp
+  void runOpenDialog();   // AppActions.cpp
+  bool wantsUITest() const;
+  void reportStartup(ReaderDocument* document);
+
+  const std::vector<std::string> args_;
+  GObjectPtr<GtkApplication> application_;
+  Settings settings_;
+  RecentDocuments recent_;
+  ReaderServices services_;
+  GtkDocumentHost host_;
+  std::unique_ptr<DocumentController> controller_;
+  MenuBar menu_;
+  std::unique_ptr<AboutWindow> about_;
+  bool startupReported_ = false;
+};
+
+// The program's entry into the window application.
+int runReaderApplication(const std::vector<std::string>& args);
+
+}  // namespace wren

@@ -1,0 +1,233 @@
+#include "app/window/PreviewWebView.h"
+
+#include <memory>
+
+#include "app/window/LocalFileScheme.h"
+#include "app/core/Navigation.h"
+#include "app/core/PageScripts.h"
+
+namespace wren {
+
+namespace {
+
+NavigationKind kindOf(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return NavigationKind::LinkActivated;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return NavigationKind::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD: return NavigationKind::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return NavigationKind::FormSubmission;
+    default: return NavigationKind::Other;
+  }
+}
+
+WebKitSettings* sharedSettings() {
+  // One settings object for every preview: the page's own scripts never run, while the
+  // scripts the reader evaluates do.
+  static WebKitSettings* settings = [] {
+    WebKitSettings* s = webkit_settings_new();
+    webkit_settings_set_enable_javascript(s, TRUE);
+    webkit_settings_set_enable_javascript_markup(s, FALSE);
+    webkit_settings_set_enable_fullscreen(s, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+    webkit_settings_set_enable_developer_extras(s, FALSE);
+    return s;
+  }();
+  return settings;
+}
+
+struct Evaluation {
+  PreviewWebView::ScriptResult done;
+};
+
+}  // namespace
+
+PreviewWebView::PreviewWebView(double zoom)
+    : cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  registerLocalFileScheme(context);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                       sharedSettings(), nullptr));
+  g_object_ref_sink(view_);
+  gtk_widget_set_hexpand(widget(), TRUE);
+  gtk_widget_set_vexpand(widget(), TRUE);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(view_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Preview", -1);
+  webkit_web_view_set_zoom_level(view_, zoom);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+
+  // Files dropped on the preview open as documents; WebKit's own drop handling never sees them.
+  GtkDropTarget* drop = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(drop), GTK_PHASE_CAPTURE);
+  g_signal_connect(drop, "drop", G_CALLBACK(onDrop), this);
+  gtk_widget_add_controller(widget(), GTK_EVENT_CONTROLLER(drop));
+}
+
+PreviewWebView::~PreviewWebView() {
+  g_cancellable_cancel(cancellable_.get());
+  g_signal_handlers_disconnect_by_data(view_, this);
+  GListModel* controllers = gtk_widget_observe_controllers(widget());
+  for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+    auto* controller = g_list_model_get_item(controllers, i);
+    g_signal_handlers_disconnect_by_data(controller, this);
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  g_object_unref(view_);
+}
+
+void PreviewWebView::setZoom(double zoom) { webkit_web_view_set_zoom_level(view_, zoom); }
+
+void PreviewWebView::loadPage(const std::string& html, const std::optional<std::string>& baseURL) {
+  if (baseURL) baseURL_ = baseURL;
+  startLoad(html);
+}
+
+void PreviewWebView::reloadKeepingScroll(const std::string& html,
+                                         const std::optional<std::string>& baseURL) {
+  if (baseURL) baseURL_ = baseURL;
+  // Read where the reader is now; load the new page once that is known.
+  auto page = std::make_shared<std::string>(html);
+  evaluate(kScrollPositionScript, [this, page](bool, const std::string&, std::optional<double> y) {
+    pendingScrollY_ = y;
+    startLoad(*page);
+  });
+}
+
+void PreviewWebView::startLoad(const std::string& html) {
+  pageLoaded_ = false;
+  lastLoadFailed_ = false;
+  loadStarted_ = g_get_monotonic_time();
+  webkit_web_view_load_html(view_, html.c_str(), baseURL_ ? baseURL_->c_str() : nullptr);
+}
+
+void PreviewWebView::whenPageLoaded(std::function<void()> task) {
+  if (pageLoaded_) {
+    task();
+  } else {
+    loadWaiters_.push_back(std::move(task));
+  }
+}
+
+void PreviewWebView::markLoaded() {
+  pageLoaded_ = true;
+  lastLoadMilliseconds_ = static_cast<double>(g_get_monotonic_time() - loadStarted_) / 1000.0;
+  std::vector<std::function<void()>> waiters;
+  waiters.swap(loadWaiters_);
+  for (auto& task : waiters) task();
+}
+
+void PreviewWebView::evaluate(const std::string& script, ScriptResult done) {
+  auto* evaluation = new Evaluation{std::move(done)};
+  webkit_web_view_evaluate_javascript(
+      view_, script.c_str(), -1, nullptr, nullptr, cancellable_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer userData) {
+        std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(userData));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error != nullptr) g_error_free(error);
+        if (cancelled) return;  // the view is gone
+        if (!evaluation->done) {
+          if (value != nullptr) g_object_unref(value);
+          return;
+        }
+        if (value == nullptr) {
+          evaluation->done(false, {}, std::nullopt);
+          return;
+        }
+        std::optional<double> number;
+        if (jsc_value_is_number(value)) number = jsc_value_to_double(value);
+        char* text = jsc_value_to_string(value);
+        std::string string = text != nullptr ? text : "";
+        g_free(text);
+        g_object_unref(value);
+        evaluation->done(true, string, number);
+      },
+      evaluation);
+}
+
+gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer userData) {
+  auto* self = static_cast<PreviewWebView*>(userData);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  NavigationKind kind = kindOf(webkit_navigation_action_get_navigation_type(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A link that asks for a new window behaves like a plain click; no view is ever made.
+    webkit_policy_decision_ignore(decision);
+    if (kind == NavigationKind::LinkActivated && uri != nullptr && self->onOpenLink) self->onOpenLink(uri);
+    return TRUE;
+  }
+  NavigationAction request;
+  if (uri != nullptr && *uri != '\0') request.url = uri;
+  // WebKitGTK does not tell which frame a navigation targets; every one is judged as the
+  // main frame's.
+  request.targetsSubframe = false;
+  request.kind = kind;
+  NavigationDecision verdict = decideNavigation(request, self->baseURL_);
+  if (verdict.allow) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+    if (verdict.openLink && self->onOpenLink) self->onOpenLink(*request.url);
+  }
+  return TRUE;
+}
+
+void PreviewWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer userData) {
+  auto* self = static_cast<PreviewWebView*>(userData);
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (self->skipNextFinish_) {
+    self->skipNextFinish_ = false;
+    return;
+  }
+  if (self->lastLoadFailed_) {
+    // A failed load counts as finished; the scroll position waits for the next success.
+    self->lastLoadFailed_ = false;
+    self->markLoaded();
+    return;
+  }
+  if (self->pendingScrollY_ && *self->pendingScrollY_ > 0) {
+    self->evaluate(scrollToScript(*self->pendingScrollY_));
+  }
+  self->pendingScrollY_.reset();
+  self->markLoaded();
+}
+
+gboolean PreviewWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error,
+                                      gpointer userData) {
+  auto* self = static_cast<PreviewWebView*>(userData);
+  // A load replaced by the next one is not the end of loading: the next one is on its way.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    self->skipNextFinish_ = true;
+    return TRUE;
+  }
+  self->lastLoadFailed_ = true;
+  return TRUE;  // no error page: failures stay silent
+}
+
+GtkWidget* PreviewWebView::onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+gboolean PreviewWebView::onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer userData) {
+  auto* self = static_cast<PreviewWebView*>(userData);
+  std::vector<std::string> paths;
+  GSList* files = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value)));
+  for (GSList* item = files; item != nullptr; item = item->next) {
+    char* path = g_file_get_path(G_FILE(item->data));
+    if (path != nullptr) paths.emplace_back(path);
+    g_free(path);
+  }
+  g_slist_free(files);
+  if (!paths.empty() && self->onOpenFiles) self->onOpenFiles(paths);
+  return TRUE;
+}
+
+}  // namespace wren

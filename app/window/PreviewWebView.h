@@ -1,0 +1,71 @@
+#pragma once
+// The preview: a WebKit view with page scripts off, our wren-file scheme, the navigation
+// policy, load tracking (whenPageLoaded) and the scroll position kept across reloads.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/GObjectPtr.h"
+
+namespace wren {
+
+class PreviewWebView {
+ public:
+  using ScriptResult = std::function<void(bool ok, const std::string& value, std::optional<double> number)>;
+
+  explicit PreviewWebView(double zoom);
+  ~PreviewWebView();
+  PreviewWebView(const PreviewWebView&) = delete;
+  PreviewWebView& operator=(const PreviewWebView&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  WebKitWebView* view() const { return view_; }
+
+  // Loads a page; relative references resolve against the base URL (about:blank without).
+  void loadPage(const std::string& html, const std::optional<std::string>& baseURL);
+  // Loads a page at the scroll offset of the page shown now.
+  void reloadKeepingScroll(const std::string& html, const std::optional<std::string>& baseURL);
+
+  // Runs the task now if the page has loaded, else once the current load ends.
+  void whenPageLoaded(std::function<void()> task);
+  bool pageLoaded() const { return pageLoaded_; }
+  const std::optional<std::string>& baseURL() const { return baseURL_; }
+
+  // Evaluates a script in the page; the result comes on the main thread, never after the
+  // view is gone.
+  void evaluate(const std::string& script, ScriptResult done = {});
+
+  void setZoom(double zoom);
+  // How long the last finished load took, from the call to the end of loading.
+  double lastLoadMilliseconds() const { return lastLoadMilliseconds_; }
+
+  std::function<void(const std::string& url)> onOpenLink;
+  std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
+
+ private:
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static gboolean onDrop(GtkDropTarget*, const GValue*, double, double, gpointer);
+  void startLoad(const std::string& html);
+  void markLoaded();
+
+  WebKitWebView* view_;  // owned by the widget tree once packed; we keep a reference
+  GObjectPtr<GCancellable> cancellable_;
+  std::optional<std::string> baseURL_;
+  std::optional<double> pendingScrollY_;
+  bool pageLoaded_ = false;
+  bool lastLoadFailed_ = false;
+  bool skipNextFinish_ = false;  // the finish of a load that a newer load replaced
+  std::vector<std::function<void()>> loadWaiters_;
+  gint64 loadStarted_ = 0;
+  double lastLoadMilliseconds_ = 0;
+};
+
+}  // namespace wren

@@ -1,0 +1,91 @@
+#include "app/window/ReaderWindowToolbar.h"
+
+namespace wren {
+
+namespace {
+
+struct ToolbarButton {
+  const char* label;
+  const char* tooltip;
+  const char* icon;
+  const char* action;
+};
+
+GtkWidget* makeButton(const ToolbarButton& spec, GtkLabel** labelOut = nullptr) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  GtkWidget* icon = gtk_image_new_from_icon_name(spec.icon);
+  gtk_image_set_pixel_size(GTK_IMAGE(icon), 16);
+  GtkWidget* label = gtk_label_new(spec.label);
+  gtk_widget_add_css_class(label, "caption");
+  gtk_box_append(GTK_BOX(box), icon);
+  gtk_box_append(GTK_BOX(box), label);
+
+  GtkWidget* button = gtk_button_new();
+  gtk_button_set_child(GTK_BUTTON(button), box);
+  gtk_widget_add_css_class(button, "flat");
+  gtk_widget_set_tooltip_text(button, spec.tooltip);
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(button), spec.action);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL, spec.label, -1);
+  if (labelOut != nullptr) *labelOut = GTK_LABEL(label);
+  return button;
+}
+
+GtkWidget* makeSpace(bool flexible) {
+  GtkWidget* space = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  if (flexible) {
+    gtk_widget_set_hexpand(space, TRUE);
+  } else {
+    gtk_widget_set_size_request(space, 12, -1);
+  }
+  return space;
+}
+
+}  // namespace
+
+ReaderToolbar buildReaderToolbar() {
+  ReaderToolbar toolbar;
+  toolbar.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+  gtk_widget_add_css_class(toolbar.bar, "toolbar");
+  gtk_widget_set_margin_start(toolbar.bar, 6);
+  gtk_widget_set_margin_end(toolbar.bar, 8);
+  gtk_widget_set_margin_top(toolbar.bar, 2);
+  gtk_widget_set_margin_bottom(toolbar.bar, 2);
+
+  toolbar.markdownButton =
+      makeButton({"View Markdown", "Show the Markdown source beside the preview",
+                  "sidebar-show-symbolic", "win.toggle-markdown"},
+                 &toolbar.markdownLabel);
+  gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(true));
+  gtk_box_append(GTK_BOX(toolbar.bar), toolbar.markdownButton);
+  gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(false));
+  gtk_box_append(GTK_BOX(toolbar.bar),
+                 makeButton({"Print", "Print, or preview the printed pages", "printer-symbolic", "win.print"}));
+  gtk_box_append(GTK_BOX(toolbar.bar),
+                 makeButton({"PDF", "Export as a PDF document", "x-office-document-symbolic", "win.export-pdf"}));
+  gtk_box_append(GTK_BOX(toolbar.bar),
+                 makeButton({"Word", "Export as a Word document (.docx)", "text-x-generic-symbolic",
+                             "win.export-word"}));
+  gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(false));
+
+  toolbar.searchEntry = gtk_search_entry_new();
+  g_object_set(toolbar.searchEntry, "placeholder-text", "Find", nullptr);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(toolbar.searchEntry), GTK_ACCESSIBLE_PROPERTY_LABEL, "Find", -1);
+  // Preferred width 180, at most 220: the field does not grow with the window.
+  gtk_widget_set_size_request(toolbar.searchEntry, 180, -1);
+  gtk_widget_set_hexpand(toolbar.searchEntry, FALSE);
+  gtk_widget_set_valign(toolbar.searchEntry, GTK_ALIGN_CENTER);
+  gtk_box_append(GTK_BOX(toolbar.bar), toolbar.searchEntry);
+  return toolbar;
+}
+
+void updateMarkdownButton(const ReaderToolbar& toolbar, bool markdownVisible) {
+  const char* label = markdownVisible ? "Hide Markdown" : "View Markdown";
+  gtk_label_set_text(toolbar.markdownLabel, label);
+  gtk_widget_set_tooltip_text(toolbar.markdownButton, markdownVisible
+                                                          ? "Hide the Markdown source"
+                                                          : "Show the Markdown source beside the preview");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(toolbar.markdownButton), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 label, -1);
+}
+
+}  // namespace wren

@@ -1,0 +1,71 @@
+#include "app/window/RecentDocuments.h"
+
+#include <vector>
+
+#include "app/core/DocumentRules.h"
+
+namespace wren {
+
+RecentDocuments::RecentDocuments(std::string applicationName, std::optional<std::string> resourceFolder)
+    : applicationName_(std::move(applicationName)),
+      resourceFolder_(std::move(resourceFolder)),
+      manager_(gtk_recent_manager_get_default()),
+      section_(GObjectPtr<GMenu>::adopt(g_menu_new())) {
+  changed_.set(manager_, g_signal_connect_swapped(manager_, "changed",
+                                                  G_CALLBACK(+[](RecentDocuments* self) { self->rebuild(); }),
+                                                  this));
+  rebuild();
+}
+
+RecentDocuments::~RecentDocuments() { changed_.reset(); }
+
+void RecentDocuments::add(const std::string& path) {
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return;
+  GtkRecentData data{};
+  data.display_name = nullptr;
+  data.mime_type = const_cast<char*>("text/markdown");
+  data.app_name = const_cast<char*>(applicationName_.c_str());
+  data.app_exec = const_cast<char*>("wrenfold-markdown %f");
+  gtk_recent_manager_add_full(manager_, uri, &data);
+  g_free(uri);
+}
+
+void RecentDocuments::clear() {
+  GList* items = gtk_recent_manager_get_items(manager_);
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* info = static_cast<GtkRecentInfo*>(item->data);
+    if (gtk_recent_info_has_application(info, applicationName_.c_str())) {
+      gtk_recent_manager_remove_item(manager_, gtk_recent_info_get_uri(info), nullptr);
+    }
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
+}
+
+void RecentDocuments::rebuild() {
+  std::vector<RecentItem> candidates;
+  GList* items = gtk_recent_manager_get_items(manager_);
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* info = static_cast<GtkRecentInfo*>(item->data);
+    char* path = g_filename_from_uri(gtk_recent_info_get_uri(info), nullptr, nullptr);
+    if (path == nullptr) continue;  // not a local file
+    GDateTime* modified = gtk_recent_info_get_modified(info);
+    candidates.push_back({path, gtk_recent_info_has_application(info, applicationName_.c_str()) != FALSE,
+                          gtk_recent_info_exists(info) != FALSE,
+                          modified != nullptr ? g_date_time_to_unix(modified) : 0});
+    g_free(path);
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
+
+  g_menu_remove_all(section_.get());
+  for (const RecentItem& item : recentMenuItems(std::move(candidates), resourceFolder_, kMenuLimit)) {
+    char* name = g_path_get_basename(item.path.c_str());
+    GMenuItem* entry = g_menu_item_new(name, nullptr);
+    g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(item.path.c_str()));
+    g_menu_append_item(section_.get(), entry);
+    g_object_unref(entry);
+    g_free(name);
+  }
+}
+
+}  // namespace wren

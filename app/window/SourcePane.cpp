@@ -1,0 +1,165 @@
+#include "app/window/SourcePane.h"
+
+#include <cmath>
+#include <string>
+
+#include "highlight/SourceHighlighter.h"
+
+namespace wren {
+
+namespace {
+
+const char* tagForRole(ColorRole role) {
+  switch (role) {
+    case ColorRole::labelColor: return "label";
+    case ColorRole::secondaryLabelColor: return "secondary";
+    case ColorRole::systemIndigoColor: return "indigo";
+    case ColorRole::systemOrangeColor: return "orange";
+    case ColorRole::linkColor: return "link";
+    case ColorRole::systemTealColor: return "teal";
+    case ColorRole::systemPinkColor: return "pink";
+  }
+  return "label";
+}
+
+
+// Colour roles of the highlighter, each with a colour that reads well on the light and on
+// the dark text background.
+struct RoleColour {
+  const char* tag;
+  const char* light;
+  const char* dark;
+};
+
+constexpr RoleColour kRoleColours[] = {
+    {"label", "#1f2328", "#e6edf3"},     {"secondary", "#59636e", "#9da5ae"},
+    {"indigo", "#4b48c9", "#a9a7ff"},    {"orange", "#b35200", "#ffa657"},
+    {"link", "#0a5fc7", "#6cb6ff"},      {"teal", "#0b7480", "#56d4dd"},
+    {"pink", "#bf1a66", "#ff7eb6"},
+};
+
+bool prefersDark() {
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  return dark;
+}
+
+}  // namespace
+
+SourcePane::SourcePane()
+    : scroller_(GObjectPtr<GtkWidget>::sink(gtk_scrolled_window_new())),
+      textView_(GTK_TEXT_VIEW(gtk_text_view_new())),
+      fontCss_(GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new())) {
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget()), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widget()), GTK_WIDGET(textView_));
+  gtk_widget_set_size_request(widget(), 240, -1);
+
+  gtk_text_view_set_editable(textView_, FALSE);
+  gtk_text_view_set_cursor_visible(textView_, FALSE);
+  gtk_text_view_set_monospace(textView_, TRUE);
+  gtk_text_view_set_wrap_mode(textView_, GTK_WRAP_WORD_CHAR);
+  gtk_text_view_set_left_margin(textView_, 14);
+  gtk_text_view_set_right_margin(textView_, 14);
+  gtk_text_view_set_top_margin(textView_, 18);
+  gtk_text_view_set_bottom_margin(textView_, 18);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(textView_), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 "Markdown source", -1);
+  gtk_widget_add_css_class(GTK_WIDGET(textView_), "wren-source");
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(textView_)),
+                                 GTK_STYLE_PROVIDER(fontCss_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(textView_);
+  for (const RoleColour& role : kRoleColours) gtk_text_buffer_create_tag(buffer, role.tag, nullptr);
+  gtk_text_buffer_create_tag(buffer, "bold", "weight", PANGO_WEIGHT_BOLD, nullptr);
+  gtk_text_buffer_create_tag(buffer, "italic", "style", PANGO_STYLE_ITALIC, nullptr);
+  gtk_text_buffer_create_tag(buffer, "strike", "strikethrough", TRUE, nullptr);
+  updatePalette();
+
+  // The colours follow the light or dark appearance without a reload.
+  themeSignal_.set(gtk_settings_get_default(),
+                   g_signal_connect_swapped(gtk_settings_get_default(),
+                                            "notify::gtk-application-prefer-dark-theme",
+                                            G_CALLBACK(+[](SourcePane* self) { self->updatePalette(); }),
+                                            this));
+}
+
+SourcePane::~SourcePane() { themeSignal_.reset(); }
+
+bool SourcePane::hasFocus() const {
+  return gtk_widget_has_focus(GTK_WIDGET(textView_)) ||
+         gtk_widget_is_focus(GTK_WIDGET(textView_));
+}
+
+void SourcePane::updatePalette() {
+  bool dark = prefersDark();
+  GtkTextTagTable* table = gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(textView_));
+  for (const RoleColour& role : kRoleColours) {
+    GtkTextTag* tag = gtk_text_tag_table_lookup(table, role.tag);
+    g_object_set(tag, "foreground", dark ? role.dark : role.light, nullptr);
+  }
+}
+
+void SourcePane::applyFont(double zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  int size = static_cast<int>(std::lround(13 * zoom));
+  std::string css = "textview.wren-source { font-family: monospace; font-size: " +
+                    std::to_string(size) + "px; }";
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_css_provider_load_from_data(fontCss_.get(), css.c_str(), -1);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  // Line height about 1.15 of the font size.
+  int spacing = std::max(1, static_cast<int>(std::lround(size * 0.15)));
+  gtk_text_view_set_pixels_below_lines(textView_, spacing);
+  gtk_text_view_set_pixels_inside_wrap(textView_, spacing);
+}
+
+void SourcePane::show(const std::string& text, double zoom) {
+  applyFont(zoom);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(textView_);
+  // The text buffer refuses NUL characters; show them as replacement characters.
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') {
+      shown += "\xEF\xBF\xBD";
+    } else {
+      shown += c;
+    }
+  }
+  gtk_text_buffer_set_text(buffer, shown.c_str(), static_cast<int>(shown.size()));
+  applyHighlighting(shown);
+}
+
+void SourcePane::applyHighlighting(const std::string& text) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(textView_);
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_apply_tag_by_name(buffer, "label", &start, &end);
+
+  std::u16string utf16 = toUtf16(text);
+  HighlightResult result =
+      SourceHighlighter::highlight(std::u16string_view(utf16), FontDescription{"monospace", 13 * zoom_});
+  if (!result.highlighted) return;
+  // The buffer counts characters; the highlighter counts UTF-16 units.
+  CodePointOffsets offsets(utf16);
+  const ResolvedAttributes plain;
+  for (const StyledSpan& span : SourceHighlighter::flatten(result)) {
+    if (span.attributes == plain || span.range.length == 0) continue;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<int>(offsets.at(span.range.location)));
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<int>(offsets.at(span.range.end())));
+    if (span.attributes.color != ColorRole::labelColor) {
+      gtk_text_buffer_remove_tag_by_name(buffer, "label", &start, &end);
+      gtk_text_buffer_apply_tag_by_name(buffer, tagForRole(span.attributes.color), &start, &end);
+    }
+    if (span.attributes.font == FontVariant::bold) gtk_text_buffer_apply_tag_by_name(buffer, "bold", &start, &end);
+    if (span.attributes.font == FontVariant::italic) gtk_text_buffer_apply_tag_by_name(buffer, "italic", &start, &end);
+    if (span.attributes.strikethrough) gtk_text_buffer_apply_tag_by_name(buffer, "strike", &start, &end);
+  }
+}
+
+}  // namespace wren
