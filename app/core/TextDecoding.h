@@ -1,6 +1,7 @@
 #pragma once
 // Turns the bytes of a Markdown file into text: UTF-8 (with or without a byte order mark),
-// UTF-16 announced by a byte order mark, or Windows-1252 for legacy files.
+// UTF-16 announced by a byte order mark, or Windows-1252 for legacy files. A stray bad byte
+// never turns a whole file into the wrong encoding: it becomes one U+FFFD.
 
 #include <optional>
 #include <string>
@@ -8,11 +9,31 @@
 
 namespace wren {
 
-// Never fails: bytes that fit no encoding are decoded as UTF-8 with U+FFFD replacements.
-std::string decodeText(std::string_view bytes);
+enum class TextEncoding {
+  Ascii,  // nothing beyond ASCII: no evidence for any encoding
+  Utf8,
+  Utf16LittleEndian,
+  Utf16BigEndian,
+  Windows1252,
+};
 
-// Strict decoders used by decodeText; each gives nothing when the bytes do not fit.
-std::optional<std::string> decodeUTF16(std::string_view bytes, bool bigEndian);
-std::optional<std::string> decodeWindows1252(std::string_view bytes);
+struct DecodedText {
+  std::string text;
+  TextEncoding encoding = TextEncoding::Ascii;
+};
+
+// The first rule that applies:
+// 1. a UTF-8 byte order mark: UTF-8, each bad sequence replaced by U+FFFD;
+// 2. a UTF-16 byte order mark: UTF-16 in that order, each bad unit (a lone surrogate, an
+//    odd last byte) replaced by U+FFFD;
+// 3. well-formed UTF-8: as it is;
+// 4. `previous` is UTF-8 and the bytes are well-formed but for a sequence cut off at the
+//    end (a file caught half-written): UTF-8 with U+FFFD;
+// 5. at least one well-formed multi-byte UTF-8 sequence: UTF-8 with U+FFFD for the rest;
+// 6. otherwise Windows-1252, its five undefined bytes as U+FFFD.
+// Never fails; the result is always well-formed UTF-8.
+DecodedText decodeTextAs(std::string_view bytes, std::optional<TextEncoding> previous = std::nullopt);
+
+inline std::string decodeText(std::string_view bytes) { return decodeTextAs(bytes).text; }
 
 }  // namespace wren
