@@ -1,25 +1,30 @@
 #include "app/core/FileWatcher.h"
 
-#include <glib-unix.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 
 namespace wren {
 
 namespace {
 
-constexpr std::uint32_t kWatchedEvents =
-    IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr std::uint32_t kReplacedEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+constexpr std::uint32_t kFileEvents =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+// The folder tells about its entries by name: created, moved in or out, deleted, written.
+constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MODIFY |
+                                        IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 }  // namespace
 
 FileWatcher::FileWatcher(std::string path, std::function<void()> onChange)
-    : path_(std::move(path)), onChange_(std::move(onChange)) {
+    : path_(std::move(path)), onChange_(std::move(onChange)), identity_(identityOf(path_)) {
   start();
 }
 
@@ -27,82 +32,83 @@ FileWatcher::~FileWatcher() {
   // The guards remove every scheduled callback, so nothing reaches a destroyed watcher.
   pending_.reset();
   restart_.reset();
-  stop();
 }
 
-void FileWatcher::stop() {
-  fdSource_.reset();
-  if (fd_ >= 0) {
-    close(fd_);
-    fd_ = -1;
-  }
+std::optional<FileWatcher::Identity> FileWatcher::identityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 void FileWatcher::start() {
   restart_.forget();
-  stop();
-  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  struct stat info {};
-  bool opened = fd >= 0 && inotify_add_watch(fd, path_.c_str(), kWatchedEvents) >= 0 &&
-                stat(path_.c_str(), &info) == 0;
-  if (!opened) {
-    if (fd >= 0) close(fd);
-    if (reopenAttempts_ >= kRetryLimit) return;  // given up: stays silent until destroyed
-    ++reopenAttempts_;
-    restart_.set(g_timeout_add(kRetryMs, [](gpointer self) {
-      static_cast<FileWatcher*>(self)->start();
-      return G_SOURCE_REMOVE;
-    }, this));
+  const std::optional<Identity> before = identity_;
+  const std::optional<Identity> now = identityOf(path_);
+  identity_ = now;
+  if (!now) {
+    file_.reset();
+    watchNearestFolder();
+  } else {
+    if (!file_.active() || !before || !before->sameFile(*now)) {
+      file_ = InotifyHub::instance().subscribe(
+          path_, kFileEvents, [this](std::uint32_t mask, std::string_view) { onFileEvent(mask); });
+    }
+    watchNearestFolder();
+  }
+  // A file that is back, or another file now at the path, is news; so is any difference
+  // seen while polling.
+  const bool appeared = now && (!before || !before->sameFile(*now));
+  const bool changedWhilePolling = polling_ && now && before &&
+                                   (now->size != before->size || now->modified.tv_sec != before->modified.tv_sec ||
+                                    now->modified.tv_nsec != before->modified.tv_nsec);
+  const bool gone = polling_ && before && !now;
+  polling_ = (now && !file_.active()) || !folder_.active();
+  if (appeared || changedWhilePolling || gone) scheduleChange();
+  if (polling_) scheduleRestart(kPollMs);
+}
+
+void FileWatcher::watchNearestFolder() {
+  // The deepest folder on the way to the file that exists; normally the file's own.
+  std::string awaited = nameOf(path_);
+  std::string folder = parentOf(path_);
+  while (folder != "/" && !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    awaited = nameOf(folder);
+    folder = parentOf(folder);
+  }
+  if (folder == folderPath_ && awaited == awaitedName_ && folder_.active()) return;
+  folderPath_ = folder;
+  awaitedName_ = awaited;
+  folder_ = InotifyHub::instance().subscribe(
+      folder, kFolderEvents,
+      [this](std::uint32_t mask, std::string_view name) { onFolderEvent(mask, name); });
+}
+
+void FileWatcher::onFileEvent(std::uint32_t mask) {
+  // A delete or move of the file, or of the last link to it, means the path must be looked
+  // at again; everything else is a change of the file itself.
+  if (mask & (kGoneEvents | IN_ATTRIB)) scheduleRestart(kRestartMs);
+  scheduleChange();
+}
+
+void FileWatcher::onFolderEvent(std::uint32_t mask, std::string_view name) {
+  if (mask & (kGoneEvents | IN_Q_OVERFLOW)) {
+    // The folder itself went away, and the file with it (or events were lost): find where
+    // to wait now, and let the owner find out what is left.
+    scheduleRestart(kRestartMs);
+    scheduleChange();
     return;
   }
-  reopenAttempts_ = 0;
-  fd_ = fd;
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
-  fdSource_.set(g_unix_fd_add(fd_, G_IO_IN, [](gint, GIOCondition, gpointer self) {
-    auto* watcher = static_cast<FileWatcher*>(self);
-    watcher->handleEvents(watcher->readEvents());
-    // handleEvents may have dropped the descriptor; its guard then no longer names us.
-    return watcher->fdSource_.active() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  if (name != awaitedName_) return;
+  // An entry on the way to the file was created, replaced, removed or written.
+  if (mask & (IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE)) scheduleRestart(kRestartMs);
+  if (mask & (IN_MOVED_FROM | IN_DELETE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE)) scheduleChange();
+}
+
+void FileWatcher::scheduleRestart(guint delayMs) {
+  restart_.set(g_timeout_add(delayMs, [](gpointer self) {
+    static_cast<FileWatcher*>(self)->start();
+    return G_SOURCE_REMOVE;
   }, this));
-}
-
-unsigned FileWatcher::readEvents() {
-  unsigned events = 0;
-  alignas(inotify_event) std::array<char, 4096> buffer{};
-  for (;;) {
-    ssize_t n = read(fd_, buffer.data(), buffer.size());
-    if (n <= 0) break;
-    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-      if (event->mask & kReplacedEvents) events |= kReplaced;
-      if (event->mask & (IN_MODIFY | IN_ATTRIB)) events |= kContent;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  // An unlink while another process keeps the file open only shows as an attribute change;
-  // the path then names another file, or none, and must be reopened as after a delete.
-  if (!(events & kReplaced)) {
-    struct stat info {};
-    if (stat(path_.c_str(), &info) != 0 || info.st_ino != inode_ || info.st_dev != device_) {
-      events |= kReplaced;
-    }
-  }
-  return events;
-}
-
-void FileWatcher::handleEvents(unsigned events) {
-  if (events == 0) return;
-  if (events & kReplaced) {
-    // The descriptor follows the old file; drop it and open the path again shortly.
-    fdSource_.forget();
-    stop();
-    restart_.set(g_timeout_add(kRestartMs, [](gpointer self) {
-      static_cast<FileWatcher*>(self)->start();
-      return G_SOURCE_REMOVE;
-    }, this));
-  }
-  scheduleChange();
 }
 
 void FileWatcher::scheduleChange() {
