@@ -1,6 +1,7 @@
 #include "app/core/Navigation.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -104,14 +105,37 @@ NavigationDecision decideNavigation(const NavigationAction& action,
   return {false, action.kind == NavigationKind::LinkActivated};
 }
 
-LinkTarget classifyLink(std::string_view url,
-                        const std::function<bool(const std::string&)>& fileExists) {
+FileKind fileKindOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return FileKind::Missing;
+  if (S_ISDIR(info.st_mode)) return FileKind::Folder;
+  std::string name = path.substr(path.rfind('/') + 1);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || name.ends_with(".desktop")) return FileKind::Runnable;
+  return FileKind::Regular;
+}
+
+LinkTarget classifyLink(std::string_view url, const std::function<FileKind(const std::string&)>& kindOf) {
   std::optional<std::string> path = fileURLForSchemeURL(url);
   if (!path) path = pathForFileURL(url);
-  if (!path) return {LinkTargetKind::External, std::string(url)};
+  if (!path) {
+    std::string scheme(url.substr(0, url.find(':')));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool web = url.find(':') != std::string_view::npos &&
+                     (scheme == "http" || scheme == "https" || scheme == "mailto");
+    return {web ? LinkTargetKind::WebPage : LinkTargetKind::OtherScheme, std::string(url)};
+  }
+  // A Markdown file is read, never run, whatever its permissions.
   if (isMarkdownFile(*path)) return {LinkTargetKind::MarkdownFile, *path};
-  if (fileExists(*path)) return {LinkTargetKind::OtherFile, *path};
-  return {LinkTargetKind::MissingFile, *path};
+  switch (kindOf(*path)) {
+    case FileKind::Missing: return {LinkTargetKind::MissingFile, *path};
+    case FileKind::Folder: return {LinkTargetKind::Folder, *path};
+    case FileKind::Runnable: return {LinkTargetKind::RunnableFile, *path};
+    case FileKind::Regular: break;
+  }
+  return {LinkTargetKind::OtherFile, *path};
 }
 
 }  // namespace wren

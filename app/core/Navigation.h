@@ -46,17 +46,30 @@ struct NavigationDecision {
 NavigationDecision decideNavigation(const NavigationAction& action,
                                     const std::optional<std::string>& baseURL);
 
-enum class LinkTargetKind { External, MarkdownFile, OtherFile, MissingFile };
+// What a local path names, as far as following a link to it is concerned.
+enum class FileKind { Missing, Folder, Regular, Runnable };
+
+// What is at the path: a regular file with any executable bit, or a desktop entry, is
+// runnable.
+FileKind fileKindOf(const std::string& path);
+
+enum class LinkTargetKind {
+  WebPage,       // http, https, mailto: opened in their application at once
+  OtherScheme,   // any other scheme (ssh:, smb:, apt:, editor handlers): asked first
+  MarkdownFile,  // opened in a reader window
+  Folder,        // opened in the file manager
+  OtherFile,     // opened in its application, asked first
+  RunnableFile,  // never handed over: shown in the file manager
+  MissingFile,   // a bell
+};
 
 struct LinkTarget {
-  LinkTargetKind kind = LinkTargetKind::External;
-  std::string location;  // the URL for External, else the file path
+  LinkTargetKind kind = LinkTargetKind::WebPage;
+  std::string location;  // the URL for the schemes, else the file path
   friend bool operator==(const LinkTarget&, const LinkTarget&) = default;
 };
 
-// Where a clicked link goes: another application for web links and existing non-Markdown
-// files, a reader window for Markdown files, a bell for missing files.
-LinkTarget classifyLink(std::string_view url,
-                        const std::function<bool(const std::string&)>& fileExists);
+// Where a clicked link goes, from its URL and what is at a local path.
+LinkTarget classifyLink(std::string_view url, const std::function<FileKind(const std::string&)>& kindOf);
 
 }  // namespace wren

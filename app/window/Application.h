@@ -37,6 +37,8 @@ class ReaderApplication {
   DocumentController& controller() { return *controller_; }
   Settings& settings() { return settings_; }
   const MenuBar& menu() const { return menu_; }
+  // How windows hand links to the desktop.
+  SystemLauncher& launcher() { return services_.launcher; }
 
   // Opens files the user asked for (command line, file manager, Open dialog, Open Recent).
   void openFiles(const std::vector<std::string>& paths);

@@ -210,26 +210,8 @@ void ReaderWindow::toggleToolbar() {
 }
 
 void ReaderWindow::openLink(const std::string& url) {
-  LinkTarget target = classifyLink(url, [](const std::string& path) {
-    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
-  });
-  switch (target.kind) {
-    case LinkTargetKind::External:
-      gtk_show_uri(window_, target.location.c_str(), GDK_CURRENT_TIME);
-      break;
-    case LinkTargetKind::MarkdownFile:
-      services_.controller->openDocuments({target.location});
-      break;
-    case LinkTargetKind::OtherFile: {
-      char* uri = g_filename_to_uri(target.location.c_str(), nullptr, nullptr);
-      if (uri != nullptr) gtk_show_uri(window_, uri, GDK_CURRENT_TIME);
-      g_free(uri);
-      break;
-    }
-    case LinkTargetKind::MissingFile:
-      gtk_widget_error_bell(GTK_WIDGET(window_));
-      break;
-  }
+  followLink(window_, url, services_.launcher,
+             [this](const std::string& path) { services_.controller->openDocuments({path}); });
 }
 
 void ReaderWindow::rememberSize() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/core/DocumentController.h"
+#include "app/window/LinkOpener.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderWindowToolbar.h"
 #include "app/core/Settings.h"
@@ -23,6 +24,8 @@ struct ReaderServices {
   Settings* settings = nullptr;
   // Told when a window's source pane is shown or hidden (the menu title follows it).
   std::function<void(ReaderWindow&)> markdownVisibilityChanged;
+  // Where links that leave the page go.
+  SystemLauncher launcher = SystemLauncher::desktop();
 };
 
 class ReaderWindow final : public DocumentView {

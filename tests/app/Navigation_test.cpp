@@ -1,9 +1,12 @@
 #include "app/core/Navigation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <set>
 
+#include "TestSupport.h"
 #include "app/core/MimeTypes.h"
 #include "app/core/PageScripts.h"
 
@@ -121,23 +124,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
 
 TEST(ClassifyLink, SendsEachKindOfTargetWhereItBelongs) {
-  std::set<std::string> existing = {"/docs/report.pdf"};
-  auto exists = [&](const std::string& path) { return existing.count(path) > 0; };
+  const std::map<std::string, FileKind> files = {
+      {"/docs/report.pdf", FileKind::Regular},    {"/docs/tool.AppImage", FileKind::Runnable},
+      {"/docs/run.sh", FileKind::Runnable},       {"/docs/images", FileKind::Folder},
+      {"/docs/Other.md", FileKind::Runnable},  // Markdown with an executable bit is still read
+  };
+  auto kindOf = [&](const std::string& path) {
+    auto found = files.find(path);
+    return found != files.end() ? found->second : FileKind::Missing;
+  };
   struct Case {
     std::string url;
     LinkTarget target;
   };
+  using K = LinkTargetKind;
   const Case cases[] = {
-      {"https://example.org/a", {LinkTargetKind::External, "https://example.org/a"}},
-      {"mailto:someone@example.org", {LinkTargetKind::External, "mailto:someone@example.org"}},
-      {"wren-file:///docs/Other.md", {LinkTargetKind::MarkdownFile, "/docs/Other.md"}},
-      {"wren-file:///docs/Other.MD#part", {LinkTargetKind::MarkdownFile, "/docs/Other.MD"}},
-      {"file:///docs/notes.txt", {LinkTargetKind::MarkdownFile, "/docs/notes.txt"}},
-      {"wren-file:///docs/report.pdf", {LinkTargetKind::OtherFile, "/docs/report.pdf"}},
-      {"wren-file:///docs/missing.pdf", {LinkTargetKind::MissingFile, "/docs/missing.pdf"}},
-      {"wren-file:///docs/my%20file.png", {LinkTargetKind::MissingFile, "/docs/my file.png"}},
+      {"https://example.org/a", {K::WebPage, "https://example.org/a"}},
+      {"HTTP://example.org/", {K::WebPage, "HTTP://example.org/"}},
+      {"mailto:someone@example.org", {K::WebPage, "mailto:someone@example.org"}},
+      {"ssh://host/", {K::OtherScheme, "ssh://host/"}},
+      {"smb://server/share", {K::OtherScheme, "smb://server/share"}},
+      {"apt:sl", {K::OtherScheme, "apt:sl"}},
+      {"vscode://file/etc/passwd", {K::OtherScheme, "vscode://file/etc/passwd"}},
+      {"wren-file:///docs/Other.md", {K::MarkdownFile, "/docs/Other.md"}},
+      {"wren-file:///docs/Other.MD#part", {K::MarkdownFile, "/docs/Other.MD"}},
+      {"file:///docs/notes.txt", {K::MarkdownFile, "/docs/notes.txt"}},
+      {"wren-file:///docs/report.pdf", {K::OtherFile, "/docs/report.pdf"}},
+      {"wren-file:///docs/tool.AppImage", {K::RunnableFile, "/docs/tool.AppImage"}},
+      {"file:///docs/run.sh", {K::RunnableFile, "/docs/run.sh"}},
+      {"wren-file:///docs/images", {K::Folder, "/docs/images"}},
+      {"wren-file:///docs/missing.pdf", {K::MissingFile, "/docs/missing.pdf"}},
+      {"wren-file:///docs/my%20file.png", {K::MissingFile, "/docs/my file.png"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(classifyLink(c.url, exists), c.target) << c.url;
+  for (const Case& c : cases) EXPECT_EQ(classifyLink(c.url, kindOf), c.target) << c.url;
+}
+
+TEST(ClassifyLink, FileKindsOnDisk) {
+  test::ScratchFolder folder;
+  const std::string plain = folder.file("report.pdf");
+  const std::string script = folder.file("run.sh");
+  const std::string entry = folder.file("Launcher.Desktop");
+  for (const std::string& path : {plain, script, entry}) test::ScratchFolder::write(path, "x");
+  chmod(script.c_str(), 0744);
+  EXPECT_EQ(fileKindOf(plain), FileKind::Regular);
+  EXPECT_EQ(fileKindOf(script), FileKind::Runnable);
+  EXPECT_EQ(fileKindOf(entry), FileKind::Runnable);  // a desktop entry runs without the bit
+  EXPECT_EQ(fileKindOf(folder.path()), FileKind::Folder);
+  EXPECT_EQ(fileKindOf(folder.file("gone")), FileKind::Missing);
 }
 
 TEST(MimeTypes, ByExtensionWithAFallback) {
