@@ -37,9 +37,11 @@ std::string standardizePath(std::string_view path) {
 
 bool isInsideFolder(std::string_view path, const std::optional<std::string>& folder) {
   if (!folder) return false;
-  std::string file = standardizePath(path);
-  std::string prefix = standardizePath(*folder);
-  return file.compare(0, prefix.size(), prefix) == 0;
+  const std::string file = standardizePath(path);
+  const std::string prefix = standardizePath(*folder);
+  // Whole components: /app/res-notes is beside /app/res, not inside it.
+  if (prefix == "/") return true;
+  return file.starts_with(prefix) && (file.size() == prefix.size() || file[prefix.size()] == '/');
 }
 
 bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& resourceFolder,

@@ -14,7 +14,8 @@ namespace wren {
 // without touching the file system (symbolic links are kept).
 std::string standardizePath(std::string_view path);
 
-// Whether the standardised path begins with the standardised folder path (a plain prefix).
+// Whether the standardised path is the standardised folder or lies below it, comparing
+// whole path components.
 bool isInsideFolder(std::string_view path, const std::optional<std::string>& folder);
 
 // Whether opening this file adds it to the recent-documents list: never for the
