@@ -1,15 +1,11 @@
 #include "app/cli/CommandLine.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "app/cli/IcuData.h"
 #include "app/cli/ModuleLoader.h"
+#include "app/core/FileReading.h"
 #include "app/core/ModuleEntries.h"
 #include "app/core/TextDecoding.h"
 #include "app/core/Version.h"
@@ -42,26 +38,6 @@ bool has(const std::vector<std::string>& args, std::string_view option) {
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i] == option) return true;
   return false;
-}
-
-// The bytes of `path`, or of standard input for "-"; a message on failure.
-std::optional<std::string> readInput(const std::string& path, std::string& error) {
-  if (path == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return buffer.str();
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot open \"" + path + "\": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "cannot read \"" + path + "\": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 std::string displayName(const std::string& path) {
@@ -115,9 +91,9 @@ int convert(const std::vector<std::string>& args) {
     return 2;
   }
   std::string error;
-  const std::optional<std::string> bytes = readInput(input, error);
+  const std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
   if (!bytes) {
-    std::cerr << "wrenfold-markdown: " << error << "\n";
+    std::cerr << "wrenfold-markdown: cannot open \"" << input << "\": " << error << "\n";
     return 2;
   }
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));

@@ -7,12 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
+#include "app/core/FileReading.h"
 #include "app/core/TextDecoding.h"
 #include "export/Url.h"
 #include "export/WordExport.h"
@@ -23,25 +21,6 @@ namespace wren {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> readAll(const std::string& input, std::string& error) {
-  if (input == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return buffer.str();
-  }
-  std::ifstream file(input, std::ios::binary);
-  if (!file) {
-    error = "cannot open \"" + input + "\": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "cannot read \"" + input + "\": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  return bytes;
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -97,9 +76,9 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 int runDocxCommand(const std::string& input, const std::string& output, std::ostream& err) {
   std::string error;
-  const std::optional<std::string> bytes = readAll(input, error);
+  const std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
   if (!bytes) {
-    err << "wrenfold-markdown: " << error << "\n";
+    err << "wrenfold-markdown: cannot open \"" << input << "\": " << error << "\n";
     return 2;
   }
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));

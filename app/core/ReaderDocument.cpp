@@ -1,42 +1,58 @@
 #include "app/core/ReaderDocument.h"
 
-#include <glib.h>
+#include <algorithm>
 
 #include "app/core/DocumentRules.h"
-#include "app/core/TextDecoding.h"
 
 namespace wren {
 
-std::optional<std::string> readFileBytes(const std::string& path, std::string* error) {
-  char* contents = nullptr;
-  gsize length = 0;
-  GError* failure = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &failure)) {
-    if (error != nullptr) *error = failure->message;
-    g_error_free(failure);
-    return std::nullopt;
-  }
-  std::string bytes(contents, length);
-  g_free(contents);
-  return bytes;
+namespace {
+
+double millisecondsSince(gint64 started) {
+  return static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
 }
+
+}  // namespace
+
+// A re-read on its worker thread.
+struct ReaderDocument::Reload {
+  std::uint64_t number = 0;
+  std::atomic<bool> cancelled = false;
+  std::jthread thread;  // last: joined first
+};
+
+// What a re-read found, handed to the main loop.
+struct ReaderDocument::Outcome {
+  std::uint64_t number = 0;
+  std::weak_ptr<ReaderDocument*> document;
+  gint64 started = 0;
+  std::optional<std::string> error;  // the file could not be read
+  bool unchanged = false;
+  DecodedText decoded;
+  md::Markdown markdown;
+};
 
 std::unique_ptr<ReaderDocument> ReaderDocument::open(
     const std::string& path, const std::optional<std::string>& resourceFolder, std::string* error) {
   gint64 started = g_get_monotonic_time();
-  std::optional<std::string> bytes = readFileBytes(path, error);
+  std::optional<std::string> bytes = readFileBounded(path, {kSizeLimit}, error);
   if (!bytes) return nullptr;
   std::unique_ptr<ReaderDocument> document(
       new ReaderDocument(path, isInsideFolder(path, resourceFolder)));
-  document->text_ = decodeText(*bytes);
-  document->markdown_ = md::Markdown::parse(document->text_);
-  document->readMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
+  DecodedText decoded = decodeTextAs(*bytes);
+  document->encoding_ = decoded.encoding;
+  document->text_ = std::make_shared<const std::string>(std::move(decoded.text));
+  document->markdown_ = md::Markdown::parse(*document->text_);
+  document->readMilliseconds_ = millisecondsSince(started);
   document->startWatching();
   return document;
 }
 
 ReaderDocument::ReaderDocument(std::string path, bool isResource)
-    : path_(std::move(path)), isResource_(isResource) {}
+    : path_(std::move(path)),
+      isResource_(isResource),
+      text_(std::make_shared<const std::string>()),
+      self_(std::make_shared<ReaderDocument*>(this)) {}
 
 ReaderDocument::~ReaderDocument() { close(); }
 
@@ -57,18 +73,78 @@ void ReaderDocument::startWatching() {
 }
 
 void ReaderDocument::reloadFromDisk() {
-  std::optional<std::string> bytes = readFileBytes(path_);
-  if (!bytes) return;  // a file briefly missing: keep what is shown
-  std::string text = decodeText(*bytes);
-  if (text == text_) return;
-  md::Markdown markdown = md::Markdown::parse(text);
-  text_ = std::move(text);
-  markdown_ = std::move(markdown);
+  for (const auto& job : jobs_) job->cancelled = true;
+  auto job = std::make_unique<Reload>();
+  job->number = ++latestReload_;
+  Outcome seed{job->number, self_, g_get_monotonic_time()};
+  // The worker gets copies of what it needs; it never touches the document.
+  job->thread = std::jthread([seed = std::move(seed), path = path_, current = text_, previous = encoding_,
+                              cancelled = &job->cancelled]() mutable {
+    auto outcome = std::make_unique<Outcome>(std::move(seed));
+    std::string error;
+    if (std::optional<std::string> bytes = readFileBounded(path, {kSizeLimit, false, cancelled}, &error)) {
+      outcome->decoded = decodeTextAs(*bytes, previous);
+      outcome->unchanged = outcome->decoded.text == *current;
+      if (!outcome->unchanged && !cancelled->load()) outcome->markdown = md::Markdown::parse(outcome->decoded.text);
+    } else {
+      outcome->error = std::move(error);
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) {
+      std::unique_ptr<Outcome> arrived(static_cast<Outcome*>(data));
+      if (std::shared_ptr<ReaderDocument*> document = arrived->document.lock(); document && *document) {
+        (*document)->finishReload(std::move(*arrived));
+      }
+      return G_SOURCE_REMOVE;
+    }, outcome.release(), nullptr);
+  });
+  jobs_.push_back(std::move(job));
+}
+
+void ReaderDocument::finishReload(Outcome outcome) {
+  // The worker has handed over its result and is ending: joining it takes no time.
+  std::erase_if(jobs_, [&](const auto& job) { return job->number == outcome.number; });
+  if (outcome.number != latestReload_) return;  // a newer re-read is on its way
+  if (outcome.error) {
+    // A file briefly missing while a tool replaces it: keep what is shown, and tell the
+    // user only if it stays unreadable.
+    if (!problemTimer_.active() && !readProblem_) {
+      std::string reason = g_file_test(path_.c_str(), G_FILE_TEST_EXISTS)
+                               ? "\u201C" + displayName() + "\u201D cannot be read: " + *outcome.error
+                               : "\u201C" + displayName() + "\u201D is no longer there.";
+      problemTimer_.set(g_timeout_add_full(G_PRIORITY_DEFAULT, kProblemDelayMs, [](gpointer data) {
+        auto* pending = static_cast<std::pair<ReaderDocument*, std::string>*>(data);
+        pending->first->problemTimer_.forget();
+        pending->first->setReadProblem(std::move(pending->second));
+        return G_SOURCE_REMOVE;
+      }, new std::pair<ReaderDocument*, std::string>(this, std::move(reason)), [](gpointer data) {
+        delete static_cast<std::pair<ReaderDocument*, std::string>*>(data);
+      }));
+    }
+    return;
+  }
+  problemTimer_.reset();
+  setReadProblem(std::nullopt);
+  if (outcome.unchanged) return;
+  encoding_ = outcome.decoded.encoding;
+  text_ = std::make_shared<const std::string>(std::move(outcome.decoded.text));
+  markdown_ = std::move(outcome.markdown);
+  readMilliseconds_ = millisecondsSince(outcome.started);
   if (view_) view_->reload(false);
+}
+
+void ReaderDocument::setReadProblem(std::optional<std::string> problem) {
+  if (problem == readProblem_) return;
+  readProblem_ = std::move(problem);
+  if (view_) view_->showReadProblem(readProblem_);
 }
 
 void ReaderDocument::close() {
   watcher_.reset();
+  problemTimer_.reset();
+  *self_ = nullptr;
+  // Reads stop at their next chunk; a parse under way is waited for.
+  for (const auto& job : jobs_) job->cancelled = true;
+  jobs_.clear();
 }
 
 }  // namespace wren

@@ -68,6 +68,7 @@ PreviewWebView::PreviewWebView(double zoom)
 
 PreviewWebView::~PreviewWebView() {
   g_cancellable_cancel(cancellable_.get());
+  endSchemeReads(view_);
   g_signal_handlers_disconnect_by_data(view_, this);
   GListModel* controllers = gtk_widget_observe_controllers(widget());
   for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
@@ -86,14 +87,23 @@ void PreviewWebView::loadPage(const std::string& html, const std::optional<std::
   startLoad(html);
 }
 
-void PreviewWebView::reloadKeepingScroll(const std::string& html,
-                                         const std::optional<std::string>& baseURL) {
+void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;
+  newestPage_ = std::move(html);
+  // The offset being read will go with the newest page.
+  if (readingScroll_) return;
+  // A page is still loading and has not been scrolled yet: the offset it will be scrolled
+  // to stands (the page shown now is the new, unscrolled one).
+  if (!pageLoaded_) {
+    startLoad(std::exchange(newestPage_, {}));
+    return;
+  }
   // Read where the reader is now; load the new page once that is known.
-  auto page = std::make_shared<std::string>(html);
-  evaluate(kScrollPositionScript, [this, page](bool, const std::string&, std::optional<double> y) {
+  readingScroll_ = true;
+  evaluate(kScrollPositionScript, [this](bool, const std::string&, std::optional<double> y) {
+    readingScroll_ = false;
     pendingScrollY_ = y;
-    startLoad(*page);
+    startLoad(std::exchange(newestPage_, {}));
   });
 }
 
@@ -101,6 +111,8 @@ void PreviewWebView::startLoad(const std::string& html) {
   pageLoaded_ = false;
   lastLoadFailed_ = false;
   loadStarted_ = g_get_monotonic_time();
+  // The pictures of the page shown until now are no longer wanted.
+  beginSchemeReads(view_);
   webkit_web_view_load_html(view_, html.c_str(), baseURL_ ? baseURL_->c_str() : nullptr);
 }
 

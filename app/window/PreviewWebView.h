@@ -28,8 +28,9 @@ class PreviewWebView {
 
   // Loads a page; relative references resolve against the base URL (about:blank without).
   void loadPage(const std::string& html, const std::optional<std::string>& baseURL);
-  // Loads a page at the scroll offset of the page shown now.
-  void reloadKeepingScroll(const std::string& html, const std::optional<std::string>& baseURL);
+  // Loads a page at the scroll offset of the page shown now; while an earlier reload is
+  // still on its way, at the offset that reload keeps.
+  void reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL);
 
   // Runs the task now if the page has loaded, else once the current load ends.
   void whenPageLoaded(std::function<void()> task);
@@ -60,6 +61,8 @@ class PreviewWebView {
   GObjectPtr<GCancellable> cancellable_;
   std::optional<std::string> baseURL_;
   std::optional<double> pendingScrollY_;
+  bool readingScroll_ = false;  // the offset of the page shown is being read
+  std::string newestPage_;      // the page to load once it is known
   bool pageLoaded_ = false;
   bool lastLoadFailed_ = false;
   bool skipNextFinish_ = false;  // the finish of a load that a newer load replaced

@@ -98,9 +98,18 @@ void ReaderWindow::buildLayout() {
   gtk_widget_set_vexpand(GTK_WIDGET(split_), TRUE);
 
   toolbar_ = buildReaderToolbar();
+  // A notice above the page while the file cannot be read; the page keeps its last text.
+  problemBar_ = GTK_INFO_BAR(gtk_info_bar_new());
+  gtk_info_bar_set_message_type(problemBar_, GTK_MESSAGE_WARNING);
+  problemLabel_ = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_wrap(problemLabel_, TRUE);
+  gtk_label_set_xalign(problemLabel_, 0);
+  gtk_info_bar_add_child(problemBar_, GTK_WIDGET(problemLabel_));
+  gtk_info_bar_set_revealed(problemBar_, FALSE);
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_append(GTK_BOX(column), toolbar_.bar);
   gtk_box_append(GTK_BOX(column), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));
+  gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(split_));
   gtk_window_set_child(window_, column);
   // Find arrives with a later feature; the field is there but cannot take input yet.
@@ -152,7 +161,7 @@ void ReaderWindow::reload(bool initial) {
   if (initial) {
     preview_.loadPage(page, base);
   } else {
-    preview_.reloadKeepingScroll(page, base);
+    preview_.reloadKeepingScroll(std::move(page), base);
   }
   // A hidden source pane is filled when it is shown: highlighting a large file takes longer
   // than rendering it, and nobody sees it until then.
@@ -169,6 +178,11 @@ void ReaderWindow::fillSourcePane() {
 }
 
 void ReaderWindow::present() { gtk_window_present(window_); }
+
+void ReaderWindow::showReadProblem(const std::optional<std::string>& message) {
+  if (message) gtk_label_set_text(problemLabel_, (*message + " The page shows its last contents.").c_str());
+  gtk_info_bar_set_revealed(problemBar_, message.has_value());
+}
 
 bool ReaderWindow::isMarkdownVisible() const { return gtk_widget_get_visible(source_.widget()); }
 

@@ -38,8 +38,11 @@ class ReaderWindow final : public DocumentView {
 
   void reload(bool initial) override;
   void present() override;
+  void showReadProblem(const std::optional<std::string>& message) override;
 
   bool isMarkdownVisible() const;
+  // Whether the notice that the file cannot be read is up.
+  bool readProblemShown() const { return gtk_info_bar_get_revealed(problemBar_); }
   void toggleMarkdown();
   void whenPageLoaded(std::function<void()> task) { preview_.whenPageLoaded(std::move(task)); }
 
@@ -69,6 +72,8 @@ class ReaderWindow final : public DocumentView {
   SourcePane source_;
   GtkPaned* split_ = nullptr;
   ReaderToolbar toolbar_;
+  GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
+  GtkLabel* problemLabel_ = nullptr;
   double lastRenderMilliseconds_ = 0;
   double lastSourceMilliseconds_ = 0;
   bool sourceStale_ = true;  // the source pane does not show the current text yet

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "TestSupport.h"
@@ -18,6 +21,9 @@ class FakeView final : public DocumentView {
   explicit FakeView(std::map<std::string, int>& log, std::string name) : log_(log), name_(std::move(name)) {}
   void reload(bool initial) override { ++log_[(initial ? "load " : "reload ") + name_]; }
   void present() override { ++log_["present " + name_]; }
+  void showReadProblem(const std::optional<std::string>& message) override {
+    ++log_[(message ? "problem " : "no problem ") + name_];
+  }
 
  private:
   std::map<std::string, int>& log_;
@@ -30,11 +36,15 @@ class FakeHost final : public DocumentHost {
     return std::make_unique<FakeView>(log, document.displayName());
   }
   void noteRecent(const std::string& path) override { recent.push_back(path); }
-  void reportOpenFailure(const std::string& path, const std::string&) override { failures.push_back(path); }
+  void reportOpenFailure(const std::string& path, const std::string& reason) override {
+    failures.push_back(path);
+    reasons.push_back(reason);
+  }
 
   std::map<std::string, int> log;
   std::vector<std::string> recent;
   std::vector<std::string> failures;
+  std::vector<std::string> reasons;
 };
 
 class DocumentControllerTest : public testing::Test {
@@ -141,16 +151,33 @@ TEST_F(DocumentControllerTest, MissingWelcomeResourceOpensNothing) {
 TEST_F(DocumentControllerTest, ReloadFromDiskOnlyWhenTheTextChanged) {
   DocumentController controller(host, resources, {"wrenfold-markdown"});
   ReaderDocument* document = controller.open(notes, OpenOrigin::User);
+  const auto reload = [&] {
+    document->reloadFromDisk();
+    ASSERT_TRUE(test::runUntil([&] { return !document->isReloading(); }, 3000));
+  };
   ScratchFolder::write(notes, "\xEF\xBB\xBF# Notes\n");  // same text behind a byte order mark
-  document->reloadFromDisk();
+  reload();
   EXPECT_EQ(host.log["reload notes.md"], 0);
   ScratchFolder::write(notes, "# Changed\n");
-  document->reloadFromDisk();
+  reload();
   EXPECT_EQ(host.log["reload notes.md"], 1);
   EXPECT_EQ(document->text(), "# Changed\n");
   g_unlink(notes.c_str());
-  document->reloadFromDisk();  // unreadable: keeps its content, says nothing
+  reload();  // unreadable: keeps its content, and says so only after a while
   EXPECT_EQ(document->text(), "# Changed\n");
+  EXPECT_EQ(host.log["reload notes.md"], 1);
+  EXPECT_EQ(host.log["problem notes.md"], 0);
+}
+
+TEST_F(DocumentControllerTest, ANewerReloadMakesOlderOnesVoid) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* document = controller.open(notes, OpenOrigin::User);
+  ScratchFolder::write(notes, "# First\n");
+  document->reloadFromDisk();
+  ScratchFolder::write(notes, "# Second\n");
+  document->reloadFromDisk();
+  ASSERT_TRUE(test::runUntil([&] { return !document->isReloading(); }, 3000));
+  EXPECT_EQ(document->text(), "# Second\n");
   EXPECT_EQ(host.log["reload notes.md"], 1);
 }
 
@@ -167,6 +194,24 @@ TEST_F(DocumentControllerTest, ClosedDocumentsStopWatching) {
   ScratchFolder::overwrite(notes, "# After close\n");
   test::runFor(400);
   EXPECT_EQ(host.log["reload notes.md"], 0);
+  EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST_F(DocumentControllerTest, WhatIsNotARegularFileOrTooLargeIsRefusedWithAReason) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  const std::string pipe = folder.file("pipe.md");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = folder.file("huge.md");
+  ScratchFolder::write(huge, "");
+  ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(ReaderDocument::kSizeLimit + 1)), 0);  // sparse
+  const std::pair<std::string, const char*> cases[] = {
+      {pipe, "named pipe"}, {"/dev/zero", "device"}, {folder.path(), "folder"}, {huge, "too large"}};
+  for (const auto& [path, reason] : cases) {
+    EXPECT_EQ(controller.open(path, OpenOrigin::User), nullptr) << path;
+    ASSERT_FALSE(host.reasons.empty());
+    EXPECT_NE(host.reasons.back().find(reason), std::string::npos) << host.reasons.back();
+  }
+  EXPECT_EQ(host.failures.size(), 4u);
   EXPECT_TRUE(controller.documents().empty());
 }
 
@@ -188,9 +233,21 @@ TEST_F(DocumentControllerTest, AnyFileOpensAsMarkdownAndAnEmptyOneHasNoBlocks) {
 TEST(DocumentRules, PathsAndResourceFolder) {
   EXPECT_EQ(standardizePath("/a/./b/../c//d/"), "/a/c/d");
   EXPECT_EQ(standardizePath("/../.."), "/");
-  EXPECT_TRUE(isInsideFolder("/app/res/../res/Welcome.md", std::string("/app/./res")));
-  EXPECT_FALSE(isInsideFolder("/app/other/Welcome.md", std::string("/app/res")));
-  EXPECT_FALSE(isInsideFolder("/app/res/Welcome.md", std::nullopt));
+  struct Case {
+    const char* path;
+    std::optional<std::string> folder;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"/app/res/../res/Welcome.md", "/app/./res", true},
+      {"/app/res/sub/deeper.md", "/app/res/", true},
+      {"/app/other/Welcome.md", "/app/res", false},
+      {"/app/res-notes/todo.md", "/app/res", false},  // a sibling that shares the prefix
+      {"/app/resources.md", "/app/res", false},
+      {"/anything.md", "/", true},
+      {"/app/res/Welcome.md", std::nullopt, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isInsideFolder(c.path, c.folder), c.inside) << c.path;
 }
 
 TEST(DocumentRules, RecentMenuShowsOurExistingFilesNewestFirst) {

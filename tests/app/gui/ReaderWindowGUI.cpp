@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,108 @@ TEST_F(ReaderWindowGUI, AChangeOnDiskReloadsAtTheSameScrollOffset) {
   window->whenPageLoaded([&] { loaded = true; });
   ASSERT_TRUE(runUntil([&] { return loaded; }, 10000));
   EXPECT_TRUE(waitForScript(*window, "String(window.scrollY)", "600"));
+}
+
+TEST_F(ReaderWindowGUI, TwoChangesWithinOneLoadKeepTheOffset) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  ASSERT_TRUE(waitForScript(*window, "window.scrollTo(0, 900); String(window.scrollY)", "900"));
+  window->reload(false);
+  // The first reload has read the offset and its page is loading: the second arrives now.
+  ASSERT_TRUE(runUntil([&] { return !window->preview().pageLoaded(); }, 5000));
+  window->reload(false);
+  bool loaded = false;
+  window->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 10000));
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY)", "900"));
+}
+
+TEST_F(ReaderWindowGUI, ADocumentDeletedAndWrittenAgainShowsItsNewText) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  g_unlink(document.c_str());
+  runFor(500);
+  ScratchFolder::write(document, sampleText("Written again."));
+  EXPECT_TRUE(waitForScript(*window, "String(document.body.innerText.includes('Written again.'))", "true"));
+}
+
+TEST_F(ReaderWindowGUI, ANoticeShowsWhileTheFileCannotBeRead) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  // The document's name now names a folder: it cannot be read, and the page stays.
+  g_unlink(document.c_str());
+  g_mkdir(document.c_str(), 0755);
+  ASSERT_TRUE(runUntil([&] { return window->readProblemShown(); }, 5000));
+  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The first version."), std::string::npos);
+  g_rmdir(document.c_str());
+  ScratchFolder::write(document, sampleText("Readable again."));
+  EXPECT_TRUE(runUntil([&] { return !window->readProblemShown(); }, 5000));
+  EXPECT_TRUE(waitForScript(*window, "String(document.body.innerText.includes('Readable again.'))", "true"));
+}
+
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST_F(ReaderWindowGUI, PicturesThatAreDevicesOrPipesFailWithoutHangingOrGrowing) {
+  ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+  ScratchFolder::write(document, "# Pictures\n\n![zero](../../../../../../../dev/zero)\n\n"
+                                 "![pipe](pipe.png)\n\n![fine](picture.png)\n");
+  const long before = residentKilobytes();
+  ReaderWindow* window = open(document);  // fails the test if the page never loads
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[2].naturalWidth)", "480"));
+  runFor(2000);
+  EXPECT_EQ(evaluate(*window, "String(document.images[0].naturalWidth + document.images[1].naturalWidth)"), "0");
+  EXPECT_LT(residentKilobytes() - before, 300 * 1024);
+  // Reloading asks again; nothing piles up.
+  for (int i = 0; i < 3; ++i) {
+    window->reload(false);
+    bool loaded = false;
+    window->whenPageLoaded([&] { loaded = true; });
+    ASSERT_TRUE(runUntil([&] { return loaded; }, 10000));
+  }
+  EXPECT_LT(residentKilobytes() - before, 300 * 1024);
+}
+
+TEST_F(ReaderWindowGUI, LinksLeavingThePageAreAskedAboutOrShownInTheirFolder) {
+  std::vector<std::string> opened;
+  std::vector<std::string> shown;
+  app.launcher() = {[&](GtkWindow*, const std::string& uri) { opened.push_back(uri); },
+                    [&](GtkWindow*, const std::string& path) { shown.push_back(path); }};
+  ScratchFolder::write(folder.file("tool.sh"), "#!/bin/sh\n");
+  chmod(folder.file("tool.sh").c_str(), 0755);
+  ScratchFolder::write(document, "[web](https://example.org/) [shell](ssh://host/) [tool](tool.sh)\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const auto click = [&](const char* href) {
+    evaluate(*window, std::string("document.querySelector('a[href=\"") + href + "\"]').click(); 'clicked'");
+    runFor(300);
+  };
+  click("https://example.org/");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
+  click("tool.sh");
+  EXPECT_EQ(shown, std::vector<std::string>{folder.file("tool.sh")});
+  EXPECT_EQ(opened.size(), 1u);
+  click("ssh://host/");
+  EXPECT_EQ(opened.size(), 1u);  // not before the user agrees
+  GtkWindow* question = nullptr;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    if (GTK_IS_DIALOG(candidate)) question = candidate;
+    g_object_unref(candidate);
+  }
+  ASSERT_NE(question, nullptr);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/", "ssh://host/"}));
 }
 
 TEST_F(ReaderWindowGUI, WelcomeOpensWhenActivatedAndGivesWayToARealFile) {
