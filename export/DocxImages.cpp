@@ -68,7 +68,8 @@ std::optional<Bytes> DocxBuilder::imageBytes(const std::string& source) const {
 
 std::string DocxBuilder::imageRun(const std::string& source, const std::string& alt, const std::string& title) {
   std::optional<LoadedImage> image;
-  if (auto bytes = imageBytes(source)) image = decodeImage(*bytes);
+  if (options_.embedPictures)
+    if (auto bytes = imageBytes(source)) image = decodeImage(*bytes);
 
   if (!image) {
     const std::string& text = alt.empty() ? source : alt;

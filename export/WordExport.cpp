@@ -9,7 +9,8 @@ namespace wren::WordExport {
 
 Bytes makeDocx(const md::Markdown& document, const Options& options, const FetchSettings& fetch) {
   RemoteImageMap remote;
-  const std::vector<std::string> sources = remoteImageSources(document);
+  const std::vector<std::string> sources =
+      options.embedPictures ? remoteImageSources(document) : std::vector<std::string>{};
   if (!sources.empty()) {
     // Downloads run off the calling thread; the package is built here once they are done.
     remote = std::async(std::launch::async, [&] { return fetchRemoteImages(sources, fetch); }).get();

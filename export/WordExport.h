@@ -21,6 +21,9 @@ struct Options {
   std::optional<std::string> baseURL;
   PaperSize paperSize;
   std::string title;
+  // Off: every picture becomes its text fallback, and nothing is read from disk or
+  // downloaded (the fuzz target must touch neither).
+  bool embedPictures = true;
 };
 
 // Limits of the picture downloads; tests shorten the timeouts.

@@ -119,6 +119,19 @@ TEST_F(PictureFolder, SourcesOfEveryKind) {
             std::string::npos);
 }
 
+TEST_F(PictureFolder, PicturesOffGivesTheFallbackForEverySource) {
+  const std::string png = makePicture("png", 4, 4, 72);
+  write("a.png", png);
+  options_.embedPictures = false;
+  const std::string remote = "https://h/p.png";
+  for (const std::string& source : {std::string("a.png"), (folder_ / "a.png").string(),
+                                    "data:image/png;base64," + base64(png), remote}) {
+    const std::string xml = run(source, "", "", {{remote, png}});
+    EXPECT_EQ(xml.find("<w:drawing>"), std::string::npos) << source;
+    EXPECT_TRUE(lastMedia_.empty()) << source;
+  }
+}
+
 struct FallbackCase {
   const char* name;
   std::string source;

@@ -132,5 +132,17 @@ TEST_F(RemoteImages, MakeDocxEmbedsDownloadedPictures) {
   EXPECT_NE(body.find("<w:i/><w:iCs/></w:rPr><w:t xml:space=\"preserve\">b</w:t>"), std::string::npos);
 }
 
+TEST_F(RemoteImages, MakeDocxWithPicturesOffRequestsNothing) {
+  const std::string png = makePicture("png", 6, 6, 72);
+  LoopbackServer server([&](const std::string&) { return response(200, png); });
+  WordExport::Options options;
+  options.embedPictures = false;
+  const auto doc = documentOf({para({image(server.url("/a.png"), "a")})});
+  const auto parts = readZipEntries(WordExport::makeDocx(doc, options, quick()));
+  ASSERT_TRUE(parts);
+  EXPECT_FALSE(parts->count("word/media/image1.png"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace
 }  // namespace wren

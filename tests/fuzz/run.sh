@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang (libFuzzer + ASan + UBSan) and runs it for a while.
-# Usage: tests/fuzz/run.sh [SECONDS]   (crashes land in tests/fuzz/regressions/)
+# Builds the fuzz targets with clang (libFuzzer + ASan + UBSan) and runs each for a while.
+# Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]   (default 300 seconds, every target)
+# Targets: parse_render (the engine), docx (the Word export), decode_text (file decoding).
+# Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
+# tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
+seconds="${1:-300}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx decode_text)
+for target in "${targets[@]}"; do
+  [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
+done
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWREN_FUZZ=ON -DWREN_SANITIZE=ON -DWREN_GUI=OFF -DWREN_BENCH=OFF >/dev/null
-ninja -C "$build" fuzz_parse_render
-mkdir -p "$root/build/fuzz-corpus" "$root/tests/fuzz/regressions"  # libFuzzer needs the artifact folder
-cp -n "$root"/tests/fuzz/regressions/* "$root/build/fuzz-corpus/" 2>/dev/null || true
-"$build/tests/fuzz/fuzz_parse_render" -max_total_time="${1:-300}" -max_len=4096 -timeout=5 \
-  -artifact_prefix="$root/tests/fuzz/regressions/" "$root/build/fuzz-corpus"
+ninja -C "$build" "${targets[@]/#/fuzz_}"
+
+status=0
+for target in "${targets[@]}"; do
+  corpus="$root/build/fuzz-corpus/$target"
+  crashes="$root/tests/fuzz/regressions/$target"
+  mkdir -p "$corpus" "$crashes"  # libFuzzer needs the artifact folder
+  cp -n "$crashes"/* "$corpus/" 2>/dev/null || true
+  # The welcome document touches most of the syntax: a head start for the Markdown targets.
+  welcome="$root/resources/Welcome to Wrenfold Markdown.md"
+  [ "$target" = decode_text ] || cp -n "$welcome" "$corpus/welcome.md"
+  echo "== fuzz_$target for ${seconds}s"
+  # A crash ends only this target's run; the others still get theirs.
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=5 \
+    -artifact_prefix="$crashes/" "$corpus" || status=1
+done
+exit $status

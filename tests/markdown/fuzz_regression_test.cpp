@@ -4,25 +4,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "markdown/HTMLRenderer.h"
 #include "markdown/Model.h"
+#include "tests/fuzz/SavedInputs.h"
 
 namespace wren::md {
 namespace {
 
+namespace fs = std::filesystem;
+
 TEST(FuzzRegressions, AllSavedInputsParseAndRender) {
   const char* root = std::getenv("WREN_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
-  const std::filesystem::path folder = std::filesystem::path(root) / "tests/fuzz/regressions";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no saved inputs";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string html = HTMLRenderer().render(Markdown::parse(input));
-    EXPECT_TRUE(html.empty() || html.back() == '\n') << entry.path();
+  const auto inputs = fuzz::savedInputs(fs::path(root) / "tests/fuzz/regressions/parse_render");
+  if (inputs.empty()) GTEST_SKIP() << "no saved inputs";
+  for (const auto& input : inputs) {
+    const std::string html = HTMLRenderer().render(Markdown::parse(input.bytes));
+    EXPECT_TRUE(html.empty() || html.back() == '\n') << input.path;
   }
 }
 
