@@ -57,7 +57,11 @@ function(wren_module target name)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${WREN_MODULE_BUILD_DIR})
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT WREN_FUZZ)
+    # Coverage instrumentation leaves its counters to the fuzzing program to define.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   wren_defaults(${target})
   install(TARGETS ${target} LIBRARY DESTINATION ${WREN_MODULE_INSTALL_DIR})
 endfunction()
