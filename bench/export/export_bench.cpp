@@ -1,6 +1,7 @@
-// Word export speed on 3.5 MB of real-world Markdown: parse plus package, and the package
-// alone. Remote pictures are not downloaded here (the builder gets an empty download map),
-// so the figures measure our own work, not the network.
+// Word and Rich Text export speed on 3.5 MB of real-world Markdown: parse plus package, and
+// the package alone; parse, page and RTF, and the page to RTF alone. Remote pictures are not
+// downloaded here (the builder gets an empty download map, RTF never fetches), so the
+// figures measure our own work, not the network.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "export/DocxBuilder.h"
+#include "export/RtfExport.h"
 #include "markdown/Model.h"
 
 namespace {
@@ -68,5 +70,33 @@ void BM_DocxPackageOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DocxPackageOnly)->Unit(benchmark::kMillisecond);
+
+void BM_MarkdownToRtf(benchmark::State& state) {
+  if (!haveDocument(state)) return;
+  std::size_t rtfSize = 0;
+  for (auto _ : state) {
+    const wren::md::Markdown doc = wren::md::Markdown::parse(document());
+    const std::string rtf = wren::RtfExport::makeRtf(doc, "Corpus", std::nullopt);
+    rtfSize = rtf.size();
+    benchmark::DoNotOptimize(rtf.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document().size()));
+  state.counters["markdownBytes"] = static_cast<double>(document().size());
+  state.counters["rtfBytes"] = static_cast<double>(rtfSize);
+}
+BENCHMARK(BM_MarkdownToRtf)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlToRtfOnly(benchmark::State& state) {
+  if (!haveDocument(state)) return;
+  const std::string page =
+      wren::RtfExport::pageForExport(wren::md::Markdown::parse(document()), "Corpus", std::nullopt);
+  for (auto _ : state) {
+    const std::string rtf = wren::RtfExport::htmlToRtf(page);
+    benchmark::DoNotOptimize(rtf.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+  state.counters["pageBytes"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_HtmlToRtfOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
