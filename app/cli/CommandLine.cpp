@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: wrenfold-markdown [FILE.md...]\n"
     "       wrenfold-markdown --to html|page [FILE|-]\n"
-    "       wrenfold-markdown --to docx [FILE|-] -o OUT.docx\n"
+    "       wrenfold-markdown --to docx|rtf|pdf [FILE|-] -o OUT\n"
     "       wrenfold-markdown --self-test\n"
     "\n"
     "Without options, opens the files (or the welcome document) in the reader.\n"
@@ -30,6 +30,10 @@ constexpr const char* kUsage =
     "  --to page [FILE|-]   write a complete HTML page with the preview style sheet\n"
     "  --to docx [FILE|-] -o OUT.docx\n"
     "                       write a Word document, as the window's Word export does\n"
+    "  --to rtf [FILE|-] -o OUT.rtf\n"
+    "                       write a Rich Text document, as the window's Rich Text export does\n"
+    "  --to pdf [FILE|-] -o OUT.pdf\n"
+    "                       print the page into a PDF, as the window's PDF export does (needs a display)\n"
     "  --self-test          run the Markdown engine's conformance check\n"
     "  --help               show this help\n"
     "  --version            show the version\n";
@@ -54,7 +58,7 @@ int convert(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--to") {
       if (i + 1 >= args.size()) {
-        std::cerr << "wrenfold-markdown: --to needs a format (html or page)\n";
+        std::cerr << "wrenfold-markdown: --to needs a format (html, page, docx, rtf or pdf)\n";
         return 2;
       }
       format = args[++i];
@@ -72,22 +76,35 @@ int convert(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (format == "docx") {
+  // The formats whose writers live in a module: its entry point, and what to call it.
+  struct ModuleFormat {
+    const char* format;
+    const char* module;
+    const char* symbol;
+    const char* what;
+  };
+  static constexpr ModuleFormat kModuleFormats[] = {
+      {"docx", "export", kExportDocxSymbol, "the Word export"},
+      {"rtf", "export", kExportRtfSymbol, "the Rich Text export"},
+      {"pdf", "window", kWindowPdfSymbol, "the PDF export"},
+  };
+  for (const ModuleFormat& m : kModuleFormats) {
+    if (format != m.format) continue;
     if (output.empty()) {
-      std::cerr << "wrenfold-markdown: --to docx needs -o OUT.docx\n";
+      std::cerr << "wrenfold-markdown: --to " << format << " needs -o OUT." << format << "\n";
       return 2;
     }
     std::string error;
-    auto exportDocx = reinterpret_cast<WrenExportDocx>(loadModuleEntry("export", kExportDocxSymbol, error));
-    if (exportDocx == nullptr) {
-      std::cerr << "wrenfold-markdown: the Word export is not available: " << error << "\n";
+    auto write = reinterpret_cast<WrenDocumentWriter>(loadModuleEntry(m.module, m.symbol, error));
+    if (write == nullptr) {
+      std::cerr << "wrenfold-markdown: " << m.what << " is not available: " << error << "\n";
       return 1;
     }
     std::cout.flush();
-    return exportDocx(input.c_str(), output.c_str());
+    return write(input.c_str(), output.c_str());
   }
   if (format != "html" && format != "page") {
-    std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html or page)\n";
+    std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html, page, docx, rtf or pdf)\n";
     return 2;
   }
   std::string error;

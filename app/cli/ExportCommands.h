@@ -1,10 +1,9 @@
 #pragma once
-// `wrenfold-markdown --to docx [FILE|-] -o OUT.docx`: the same Word file the window's
-// export writes, written atomically.
+// `wrenfold-markdown --to docx|rtf [FILE|-] -o OUT`: the same Word and Rich Text files the
+// window's exports write, written atomically.
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
 
 namespace wren {
 
@@ -13,9 +12,7 @@ namespace wren {
 // non-zero and leaves no partial file behind.
 int runDocxCommand(const std::string& input, const std::string& output, std::ostream& err);
 
-// Replaces the file at `path` as a whole: writes a temporary file in the same folder,
-// flushes it to disk and renames it into place. On failure returns false with a reason in
-// `error` and removes the temporary file.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+// The same for a Rich Text file.
+int runRtfCommand(const std::string& input, const std::string& output, std::ostream& err);
 
 }  // namespace wren

@@ -10,10 +10,16 @@ extern "C" {
 using WrenWindowMain = int (*)(int argc, char** argv);
 inline constexpr const char* kWindowMainSymbol = "wren_window_main";
 
-// export.so: writes the Word document of `input` ("-" for standard input) to `output`
-// atomically; 0, or 1 (cannot write) or 2 (cannot read) with a message on standard error.
-using WrenExportDocx = int (*)(const char* input, const char* output);
+// The writers of --to docx|rtf|pdf: they write the document `input` ("-" for standard
+// input) to `output` and return the exit status: 0, or 1 (cannot write) or 2 (cannot read)
+// with a message on standard error.
+using WrenDocumentWriter = int (*)(const char* input, const char* output);
+// export.so: the Word document and the Rich Text file, written atomically.
 inline constexpr const char* kExportDocxSymbol = "wren_export_docx";
+inline constexpr const char* kExportRtfSymbol = "wren_export_rtf";
+// window.so: the page printed into a PDF, as the window's PDF export does; 2 also when no
+// display can be opened.
+inline constexpr const char* kWindowPdfSymbol = "wren_window_pdf";
 
 // export.so: the Word export's self-check, printing its failures on standard output; the
 // number of failures.

@@ -54,6 +54,8 @@ class ReaderDocument {
   // The file name shown as the window and page title.
   std::string displayName() const;
   const std::string& text() const { return *text_; }
+  // The text, for work on other threads that must not see it change.
+  std::shared_ptr<const std::string> sharedText() const { return text_; }
   const md::Markdown& markdown() const { return markdown_; }
   bool isResourceDocument() const { return isResource_; }
   bool isWatching() const { return watcher_ != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wren {
@@ -11,6 +12,7 @@ namespace {
 constexpr const char* kReaderGroup = "Reader";
 constexpr const char* kZoomKey = "TextZoom";
 constexpr const char* kWindowGroup = "WrenMarkdownReader";
+constexpr const char* kToolbarKey = "ToolbarItems";
 
 struct KeyFile {
   KeyFile() : file(g_key_file_new()) {}
@@ -55,6 +57,11 @@ void Settings::load() {
   } else {
     g_error_free(error);
   }
+  gsize count = 0;
+  if (char** items = g_key_file_get_string_list(keys.file, kWindowGroup, kToolbarKey, &count, nullptr)) {
+    toolbarItems_ = std::vector<std::string>(items, items + count);
+    g_strfreev(items);
+  }
   std::optional<int> width = readInt(keys.file, kWindowGroup, "Width");
   std::optional<int> height = readInt(keys.file, kWindowGroup, "Height");
   if (width && height) windowSize_ = WindowSize{*width, *height};
@@ -65,6 +72,13 @@ bool Settings::save() const {
   // Keep whatever else the file holds.
   g_key_file_load_from_file(keys.file, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
   if (zoom_) g_key_file_set_double(keys.file, kReaderGroup, kZoomKey, *zoom_);
+  if (toolbarItems_) {
+    std::vector<const char*> items;
+    for (const std::string& item : *toolbarItems_) items.push_back(item.c_str());
+    g_key_file_set_string_list(keys.file, kWindowGroup, kToolbarKey, items.data(), items.size());
+  } else {
+    g_key_file_remove_key(keys.file, kWindowGroup, kToolbarKey, nullptr);
+  }
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
     g_key_file_set_integer(keys.file, kWindowGroup, "Height", windowSize_->height);
@@ -76,12 +90,21 @@ bool Settings::save() const {
 }
 
 double Settings::storedZoom() const {
-  if (!zoom_ || !std::isfinite(*zoom_) || *zoom_ < kMinZoom || *zoom_ > kMaxZoom) return 1.0;
+  // Not above zero would leave no page to read.
+  if (!zoom_ || !std::isfinite(*zoom_) || *zoom_ <= 0) return 1.0;
   return *zoom_;
 }
 
-void Settings::setZoom(double zoom) {
-  zoom_ = zoom;
+double Settings::setZoom(double zoom) {
+  zoom_ = std::clamp(std::isfinite(zoom) ? zoom : 1.0, kMinZoom, kMaxZoom);
+  save();
+  return *zoom_;
+}
+
+std::optional<std::vector<std::string>> Settings::toolbarItems() const { return toolbarItems_; }
+
+void Settings::setToolbarItems(const std::optional<std::vector<std::string>>& items) {
+  toolbarItems_ = items;
   save();
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wren {
 
@@ -23,9 +24,18 @@ class Settings {
 
   explicit Settings(std::string path);
 
-  // "TextZoom", 1.0 when missing or not a number in [0.5, 3.0].
+  static constexpr double kZoomStep = 1.1;
+
+  // "TextZoom" as stored, 1.0 when missing, not a number, or not above zero. A value beyond
+  // the limits that another program wrote is used as it is, until the next zoom command.
   double storedZoom() const;
-  void setZoom(double zoom);
+  // Stores the zoom limited to [0.5, 3.0]; the value stored.
+  double setZoom(double zoom);
+
+  // The toolbar items shown, by name, in order, when the user has chosen them.
+  std::optional<std::vector<std::string>> toolbarItems() const;
+  // Remembers the chosen items; nothing restores the defaults.
+  void setToolbarItems(const std::optional<std::vector<std::string>>& items);
 
   // The size remembered under "WrenMarkdownReader", when there is a sensible one.
   std::optional<WindowSize> windowSize() const;
@@ -40,6 +50,7 @@ class Settings {
   std::string path_;
   std::optional<double> zoom_;
   std::optional<WindowSize> windowSize_;
+  std::optional<std::vector<std::string>> toolbarItems_;
 };
 
 }  // namespace wren

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/core/BackgroundWork.h"
 #include "app/window/ResourceFolder.h"
 
 namespace wren {
@@ -40,7 +41,11 @@ std::vector<std::string> filesArguments(const std::vector<std::string>& args) {
 // GLib allows setting it once per process.
 void nameApplicationOnce() {
   static bool named = false;
-  if (!named) g_set_application_name(kApplicationName);
+  if (!named) {
+    g_set_application_name(kApplicationName);
+    // GTK records the program name with every recently used file it lists.
+    if (g_get_prgname() == nullptr) g_set_prgname("wrenfold-markdown");
+  }
   named = true;
 }
 
@@ -78,6 +83,15 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   services_.markdownVisibilityChanged = [this](ReaderWindow& window) {
     if (activeReaderWindow() == &window) setViewMarkdownTitle(menu_, window.isMarkdownVisible());
   };
+  services_.setZoom = [this](double zoom, bool remember) {
+    const double applied = remember ? settings_.setZoom(zoom) : std::clamp(zoom, Settings::kMinZoom, Settings::kMaxZoom);
+    forEachReaderWindow([applied](ReaderWindow& window) { window.applyZoom(applied); });
+  };
+  services_.setToolbarItems = [this](const std::optional<std::vector<std::string>>& items) {
+    settings_.setToolbarItems(items);
+    const std::vector<std::string> shown = items.value_or(defaultToolbarItems());
+    forEachReaderWindow([&](ReaderWindow& window) { window.applyToolbarItems(shown); });
+  };
 
   g_signal_connect_swapped(application_.get(), "startup",
                            G_CALLBACK(+[](ReaderApplication* self) { self->startup(); }), this);
@@ -97,6 +111,8 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   g_signal_connect_swapped(application_.get(), "shutdown", G_CALLBACK(+[](ReaderApplication* self) {
     self->controller_->closeAll();
     self->about_.reset();
+    // An export still writing its file finishes before the program ends.
+    waitForBackgroundWork();
   }), this);
   // The View Markdown title follows the window in front.
   g_signal_connect_swapped(application_.get(), "notify::active-window", G_CALLBACK(+[](ReaderApplication* self) {
@@ -165,6 +181,12 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
 void ReaderApplication::showAbout() {
   if (!about_) about_ = std::make_unique<AboutWindow>();
   about_->show();
+}
+
+void ReaderApplication::forEachReaderWindow(const std::function<void(ReaderWindow&)>& visit) {
+  for (const auto& document : controller_->documents()) {
+    if (ReaderWindow* window = readerWindowOf(*document)) visit(*window);
+  }
 }
 
 ReaderWindow* ReaderApplication::activeReaderWindow() const {

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ class ReaderApplication {
   void showAbout();
   void showWelcome();
   ReaderWindow* activeReaderWindow() const;
+  void forEachReaderWindow(const std::function<void(ReaderWindow&)>& visit);
   static ReaderWindow* readerWindowOf(const ReaderDocument& document);
 
  private:

@@ -1,8 +1,10 @@
 #include "app/window/PreviewWebView.h"
 
+#include <cmath>
 #include <memory>
 
 #include "app/window/LocalFileScheme.h"
+#include "app/window/PreviewContextMenu.h"
 #include "app/core/Navigation.h"
 #include "app/core/PageScripts.h"
 
@@ -59,11 +61,53 @@ PreviewWebView::PreviewWebView(double zoom)
   g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
 
-  // Files dropped on the preview open as documents; WebKit's own drop handling never sees them.
+  // Markdown files dropped on the preview open as documents; WebKit's own drop handling
+  // never sees files. The list is read while dragging, so that a drag of other files shows
+  // it is refused.
   GtkDropTarget* drop = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
+  gtk_drop_target_set_preload(drop, TRUE);
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(drop), GTK_PHASE_CAPTURE);
   g_signal_connect(drop, "drop", G_CALLBACK(onDrop), this);
+  g_signal_connect(drop, "enter", G_CALLBACK(onDragMotion), this);
+  g_signal_connect(drop, "motion", G_CALLBACK(onDragMotion), this);
   gtk_widget_add_controller(widget(), GTK_EVENT_CONTROLLER(drop));
+
+  g_signal_connect(view_, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
+                                                         gpointer) -> gboolean {
+    pruneContextMenu(menu);
+    return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu at all
+  }), nullptr);
+  installZoomGestures();
+}
+
+void PreviewWebView::installZoomGestures() {
+  // Ctrl + wheel zooms the reader, as in other GTK programs, instead of WebKit's own zoom.
+  GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
+  gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
+  g_signal_connect(wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* controller, double, double dy,
+                                                   PreviewWebView* self) -> gboolean {
+    const GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
+    if (!(state & GDK_CONTROL_MASK) || !self->onZoomSteps) return FALSE;
+    // Wheels move in whole steps, touchpads in fractions of one: zoom once per whole step.
+    self->wheelSteps_ -= dy;
+    const double steps = std::trunc(self->wheelSteps_);
+    if (steps != 0) {
+      self->wheelSteps_ -= steps;
+      self->onZoomSteps(steps);
+    }
+    return TRUE;
+  }), this);
+  gtk_widget_add_controller(widget(), wheel);
+
+  GtkGesture* pinch = gtk_gesture_zoom_new();
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(pinch), GTK_PHASE_CAPTURE);
+  g_signal_connect(pinch, "scale-changed", G_CALLBACK(+[](GtkGestureZoom*, double scale, PreviewWebView* self) {
+    if (self->onPinch) self->onPinch(scale, false);
+  }), this);
+  g_signal_connect(pinch, "end", G_CALLBACK(+[](GtkGesture* gesture, GdkEventSequence*, PreviewWebView* self) {
+    if (self->onPinch) self->onPinch(gtk_gesture_zoom_get_scale_delta(GTK_GESTURE_ZOOM(gesture)), true);
+  }), this);
+  gtk_widget_add_controller(widget(), GTK_EVENT_CONTROLLER(pinch));
 }
 
 PreviewWebView::~PreviewWebView() {
@@ -228,17 +272,36 @@ GtkWidget* PreviewWebView::onCreate(WebKitWebView*, WebKitNavigationAction*, gpo
   return nullptr;
 }
 
-gboolean PreviewWebView::onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer userData) {
-  auto* self = static_cast<PreviewWebView*>(userData);
+namespace {
+
+// The Markdown files of a dropped file list, in its order.
+std::vector<std::string> markdownFilesOf(const GValue* value) {
   std::vector<std::string> paths;
+  if (value == nullptr || !G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return paths;
   GSList* files = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value)));
   for (GSList* item = files; item != nullptr; item = item->next) {
     char* path = g_file_get_path(G_FILE(item->data));
-    if (path != nullptr) paths.emplace_back(path);
+    if (path != nullptr && isMarkdownFile(path)) paths.emplace_back(path);
     g_free(path);
   }
   g_slist_free(files);
-  if (!paths.empty() && self->onOpenFiles) self->onOpenFiles(paths);
+  return paths;
+}
+
+}  // namespace
+
+GdkDragAction PreviewWebView::onDragMotion(GtkDropTarget* target, double, double, gpointer) {
+  const GValue* value = gtk_drop_target_get_value(target);
+  // Until the list has arrived nothing is known; after, only Markdown files are welcome.
+  if (value == nullptr) return GDK_ACTION_COPY;
+  return markdownFilesOf(value).empty() ? GdkDragAction(0) : GDK_ACTION_COPY;
+}
+
+gboolean PreviewWebView::onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer userData) {
+  auto* self = static_cast<PreviewWebView*>(userData);
+  const std::vector<std::string> paths = markdownFilesOf(value);
+  if (paths.empty()) return FALSE;
+  if (self->onOpenFiles) self->onOpenFiles(paths);
   return TRUE;
 }
 

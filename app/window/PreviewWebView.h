@@ -46,7 +46,12 @@ class PreviewWebView {
   double lastLoadMilliseconds() const { return lastLoadMilliseconds_; }
 
   std::function<void(const std::string& url)> onOpenLink;
+  // The Markdown files of a drop, in the order given; a drop without any is refused.
   std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
+  // Ctrl + mouse wheel: steps to zoom in (positive) or out.
+  std::function<void(double steps)> onZoomSteps;
+  // A touchpad pinch: the scale since it began, and whether it has ended.
+  std::function<void(double scale, bool ended)> onPinch;
 
  private:
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -54,6 +59,8 @@ class PreviewWebView {
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean onDrop(GtkDropTarget*, const GValue*, double, double, gpointer);
+  static GdkDragAction onDragMotion(GtkDropTarget*, double, double, gpointer);
+  void installZoomGestures();
   void startLoad(const std::string& html);
   void markLoaded();
 
@@ -68,6 +75,7 @@ class PreviewWebView {
   bool skipNextFinish_ = false;  // the finish of a load that a newer load replaced
   std::vector<std::function<void()>> loadWaiters_;
   gint64 loadStarted_ = 0;
+  double wheelSteps_ = 0;  // of a smooth scroll, not yet a whole step
   double lastLoadMilliseconds_ = 0;
 };
 

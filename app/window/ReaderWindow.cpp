@@ -4,9 +4,12 @@
 #include <gdk/x11/gdkx.h>
 #endif
 
+#include <cmath>
 #include <string_view>
 
 #include "app/core/Navigation.h"
+#include "app/window/Focus.h"
+#include "app/window/ToolbarDialog.h"
 #include "app/core/WindowGeometry.h"
 #include "markdown/HTMLRenderer.h"
 #include "markdown/PreviewStyle.h"
@@ -18,11 +21,7 @@ namespace {
 constexpr const char* kWindowKey = "wren-reader-window";
 
 // Commands that arrive with later features: present in menus and toolbar, disabled for now.
-constexpr const char* kLaterActions[] = {
-    "print", "page-setup", "export-pdf", "export-word", "export-rtf", "find", "find-next",
-    "find-previous", "use-selection-for-find", "actual-size", "zoom-in", "zoom-out",
-    "customize-toolbar",
-};
+
 
 std::optional<WindowSize> workAreaSize() {
   GdkDisplay* display = gdk_display_get_default();
@@ -47,7 +46,9 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
     : document_(document),
       services_(services),
       window_(GTK_WINDOW(gtk_application_window_new(application))),
-      preview_(services.settings->storedZoom()) {
+      preview_(services.settings->storedZoom()),
+      toolbar_(buildReaderToolbar()),
+      previewFind_(preview_.view(), toolbar_.searchEntry) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
   gtk_window_set_title(window_, document.displayName().c_str());
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
@@ -62,6 +63,13 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {
     services_.controller->openDocuments(paths);
   };
+  preview_.onZoomSteps = [this](double steps) { zoomBy(std::pow(Settings::kZoomStep, steps)); };
+  // A pinch follows the fingers in every window and is remembered when it ends.
+  preview_.onPinch = [this](double scale, bool ended) {
+    if (!pinchStartZoom_) pinchStartZoom_ = services_.settings->storedZoom();
+    services_.setZoom(*pinchStartZoom_ * scale, ended);
+    if (ended) pinchStartZoom_.reset();
+  };
 
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
     auto* reader = static_cast<ReaderWindow*>(self);
@@ -73,6 +81,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 }
 
 ReaderWindow::~ReaderWindow() {
+  *self_ = nullptr;
   g_signal_handlers_disconnect_by_data(window_, this);
   g_object_set_data(G_OBJECT(window_), kWindowKey, nullptr);
   gtk_window_destroy(window_);
@@ -97,7 +106,7 @@ void ReaderWindow::buildLayout() {
   gtk_widget_set_visible(source_.widget(), FALSE);  // the window opens on the preview alone
   gtk_widget_set_vexpand(GTK_WIDGET(split_), TRUE);
 
-  toolbar_ = buildReaderToolbar();
+  if (auto items = services_.settings->toolbarItems()) showToolbarItems(toolbar_, *items);
   // A notice above the page while the file cannot be read; the page keeps its last text.
   problemBar_ = GTK_INFO_BAR(gtk_info_bar_new());
   gtk_info_bar_set_message_type(problemBar_, GTK_MESSAGE_WARNING);
@@ -112,8 +121,6 @@ void ReaderWindow::buildLayout() {
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(split_));
   gtk_window_set_child(window_, column);
-  // Find arrives with a later feature; the field is there but cannot take input yet.
-  gtk_widget_set_sensitive(toolbar_.searchEntry, FALSE);
 }
 
 void ReaderWindow::installActions() {
@@ -127,6 +134,19 @@ void ReaderWindow::installActions() {
       {"select-all", [](ReaderWindow& w) { w.selectAll(); }},
       {"toggle-toolbar", [](ReaderWindow& w) { w.toggleToolbar(); }},
       {"close", [](ReaderWindow& w) { gtk_window_close(w.window_); }},
+      {"print", [](ReaderWindow& w) { w.print(); }},
+      {"page-setup", [](ReaderWindow& w) { w.runPageSetup(); }},
+      {"export-pdf", [](ReaderWindow& w) { w.exportAs(kPdfExport); }},
+      {"export-word", [](ReaderWindow& w) { w.exportAs(kWordExport); }},
+      {"export-rtf", [](ReaderWindow& w) { w.exportAs(kRichTextExport); }},
+      {"find", [](ReaderWindow& w) { w.find(); }},
+      {"find-next", [](ReaderWindow& w) { w.findNext(); }},
+      {"find-previous", [](ReaderWindow& w) { w.findPrevious(); }},
+      {"use-selection-for-find", [](ReaderWindow& w) { w.useSelectionForFind(); }},
+      {"zoom-in", [](ReaderWindow& w) { w.zoomBy(Settings::kZoomStep); }},
+      {"zoom-out", [](ReaderWindow& w) { w.zoomBy(1 / Settings::kZoomStep); }},
+      {"actual-size", [](ReaderWindow& w) { w.services_.setZoom(1.0, true); }},
+      {"customize-toolbar", [](ReaderWindow& w) { w.customizeToolbar(); }},
   };
   for (const Entry& entry : kEntries) {
     // "Show Toolbar" carries its state, so the menu shows a check mark while it is shown.
@@ -143,12 +163,7 @@ void ReaderWindow::installActions() {
     g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(action));
     g_object_unref(action);
   }
-  for (const char* name : kLaterActions) {
-    GSimpleAction* action = g_simple_action_new(name, nullptr);
-    g_simple_action_set_enabled(action, FALSE);
-    g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(action));
-    g_object_unref(action);
-  }
+  applyZoom(services_.settings->storedZoom());
 }
 
 void ReaderWindow::reload(bool initial) {
@@ -201,7 +216,7 @@ void ReaderWindow::toggleMarkdown() {
 }
 
 void ReaderWindow::copySelection() {
-  if (source_.hasFocus()) {
+  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "copy-clipboard");
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_COPY);
@@ -209,7 +224,7 @@ void ReaderWindow::copySelection() {
 }
 
 void ReaderWindow::selectAll() {
-  if (source_.hasFocus()) {
+  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "select-all", TRUE);
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_SELECT_ALL);
@@ -226,6 +241,28 @@ void ReaderWindow::toggleToolbar() {
 void ReaderWindow::openLink(const std::string& url) {
   followLink(window_, url, services_.launcher,
              [this](const std::string& path) { services_.controller->openDocuments({path}); });
+}
+
+void ReaderWindow::applyZoom(double zoom) {
+  preview_.setZoom(zoom);
+  source_.setZoom(zoom);
+  const auto enable = [&](const char* name, bool enabled) {
+    GAction* action = g_action_map_lookup_action(G_ACTION_MAP(window_), name);
+    if (action != nullptr) g_simple_action_set_enabled(G_SIMPLE_ACTION(action), enabled);
+  };
+  enable("zoom-in", zoom < Settings::kMaxZoom);
+  enable("zoom-out", zoom > Settings::kMinZoom);
+}
+
+void ReaderWindow::zoomBy(double factor) { services_.setZoom(services_.settings->storedZoom() * factor, true); }
+
+void ReaderWindow::applyToolbarItems(const std::vector<std::string>& items) { showToolbarItems(toolbar_, items); }
+
+void ReaderWindow::customizeToolbar() {
+  showToolbarDialog(window_, services_.settings->toolbarItems().value_or(defaultToolbarItems()),
+                    [setItems = services_.setToolbarItems](const std::optional<std::vector<std::string>>& items) {
+                      setItems(items);
+                    });
 }
 
 void ReaderWindow::rememberSize() {

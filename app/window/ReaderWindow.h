@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "app/core/DocumentController.h"
+#include "app/window/ExportDialog.h"
 #include "app/window/LinkOpener.h"
+#include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderWindowToolbar.h"
 #include "app/core/Settings.h"
@@ -26,6 +28,11 @@ struct ReaderServices {
   std::function<void(ReaderWindow&)> markdownVisibilityChanged;
   // Where links that leave the page go.
   SystemLauncher launcher = SystemLauncher::desktop();
+  // The zoom of every window: limited, applied at once to all of them, and (when asked to)
+  // remembered; a pinch remembers only its end.
+  std::function<void(double zoom, bool remember)> setZoom;
+  // The toolbar items of every window; nothing restores the defaults.
+  std::function<void(const std::optional<std::vector<std::string>>& items)> setToolbarItems;
 };
 
 class ReaderWindow final : public DocumentView {
@@ -41,10 +48,43 @@ class ReaderWindow final : public DocumentView {
   void showReadProblem(const std::optional<std::string>& message) override;
 
   bool isMarkdownVisible() const;
+  // The zoom every window has: the page and the source font follow it; Zoom In and Zoom
+  // Out are enabled while it is inside the limits.
+  void applyZoom(double zoom);
+  // Zoom In and Zoom Out: the stored zoom times the factor, for every window.
+  void zoomBy(double factor);
+  void applyToolbarItems(const std::vector<std::string>& items);
+  // The Customize Toolbar dialog.
+  void customizeToolbar();
+
+  // Find (ReaderWindowFind.cpp): in the source pane when it has the focus, else in the page.
+  void find();
+  void findNext();
+  void findPrevious();
+  void useSelectionForFind();
+  PreviewFind& previewFind() { return previewFind_; }
+  // The source pane is shown and has the keyboard focus (its text or its find bar).
+  bool sourceHasFocus() const;
+  ReaderToolbar& toolbar() { return toolbar_; }
+
   // Whether the notice that the file cannot be read is up.
   bool readProblemShown() const { return gtk_info_bar_get_revealed(problemBar_); }
   void toggleMarkdown();
   void whenPageLoaded(std::function<void()> task) { preview_.whenPageLoaded(std::move(task)); }
+
+  // Printing (ReaderWindowPrint.cpp): the print dialog, page setup, which this window keeps
+  // while it is open, and the page printed into a PDF file once it has loaded.
+  void print();
+  void runPageSetup();
+  void writePDF(const std::string& path, std::function<void(bool written)> done);
+  // Exports (ReaderWindowExport.cpp). Each writes the whole file or leaves the destination
+  // as it was; `done` is called only while the window exists.
+  void writeWord(const std::string& path, std::function<void(bool written)> done);
+  bool writeRTF(const std::string& path);
+  // The save dialog, then exportTo.
+  void exportAs(const ExportFormat& format);
+  // Writes the export; an alert on the window when it cannot.
+  void exportTo(const ExportFormat& format, const std::string& path);
 
   GtkWindow* window() const { return window_; }
   ReaderDocument& document() const { return document_; }
@@ -64,6 +104,7 @@ class ReaderWindow final : public DocumentView {
   void toggleToolbar();
   void rememberSize();
   void fillSourcePane();
+  GtkPageSetup* pageSetup();
 
   ReaderDocument& document_;
   ReaderServices& services_;
@@ -72,11 +113,18 @@ class ReaderWindow final : public DocumentView {
   SourcePane source_;
   GtkPaned* split_ = nullptr;
   ReaderToolbar toolbar_;
+  PreviewFind previewFind_;  // after the toolbar, whose field it uses
   GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
   GtkLabel* problemLabel_ = nullptr;
+  std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
+  GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
+  GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
   double lastRenderMilliseconds_ = 0;
   double lastSourceMilliseconds_ = 0;
   bool sourceStale_ = true;  // the source pane does not show the current text yet
+  // Work that outlives a call (a print run, an export, a dialog) holds this weakly and does
+  // nothing once the window is gone.
+  std::shared_ptr<ReaderWindow*> self_ = std::make_shared<ReaderWindow*>(this);
 };
 
 }  // namespace wren

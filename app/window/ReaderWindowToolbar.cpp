@@ -1,5 +1,7 @@
 #include "app/window/ReaderWindowToolbar.h"
 
+#include <algorithm>
+
 namespace wren {
 
 namespace {
@@ -55,16 +57,19 @@ ReaderToolbar buildReaderToolbar() {
       makeButton({"View Markdown", "Show the Markdown source beside the preview",
                   "sidebar-show-symbolic", "win.toggle-markdown"},
                  &toolbar.markdownLabel);
+  const auto append = [&](const char* identifier, GtkWidget* item) {
+    gtk_box_append(GTK_BOX(toolbar.bar), item);
+    toolbar.items[identifier] = item;
+  };
   gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(true));
-  gtk_box_append(GTK_BOX(toolbar.bar), toolbar.markdownButton);
+  append("WrenMarkdown.ViewMarkdown", toolbar.markdownButton);
   gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(false));
-  gtk_box_append(GTK_BOX(toolbar.bar),
-                 makeButton({"Print", "Print, or preview the printed pages", "printer-symbolic", "win.print"}));
-  gtk_box_append(GTK_BOX(toolbar.bar),
-                 makeButton({"PDF", "Export as a PDF document", "x-office-document-symbolic", "win.export-pdf"}));
-  gtk_box_append(GTK_BOX(toolbar.bar),
-                 makeButton({"Word", "Export as a Word document (.docx)", "text-x-generic-symbolic",
-                             "win.export-word"}));
+  append("WrenMarkdown.Print",
+         makeButton({"Print", "Print, or preview the printed pages", "printer-symbolic", "win.print"}));
+  append("WrenMarkdown.ExportPDF",
+         makeButton({"PDF", "Export as a PDF document", "x-office-document-symbolic", "win.export-pdf"}));
+  append("WrenMarkdown.ExportWord", makeButton({"Word", "Export as a Word document (.docx)",
+                                                "text-x-generic-symbolic", "win.export-word"}));
   gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(false));
 
   toolbar.searchEntry = gtk_search_entry_new();
@@ -74,8 +79,20 @@ ReaderToolbar buildReaderToolbar() {
   gtk_widget_set_size_request(toolbar.searchEntry, 180, -1);
   gtk_widget_set_hexpand(toolbar.searchEntry, FALSE);
   gtk_widget_set_valign(toolbar.searchEntry, GTK_ALIGN_CENTER);
-  gtk_box_append(GTK_BOX(toolbar.bar), toolbar.searchEntry);
+  append("WrenMarkdown.Search", toolbar.searchEntry);
   return toolbar;
+}
+
+std::vector<std::string> defaultToolbarItems() {
+  std::vector<std::string> all;
+  for (const ToolbarItem& item : kToolbarItems) all.emplace_back(item.identifier);
+  return all;
+}
+
+void showToolbarItems(const ReaderToolbar& toolbar, const std::vector<std::string>& shown) {
+  for (const auto& [identifier, widget] : toolbar.items) {
+    gtk_widget_set_visible(widget, std::find(shown.begin(), shown.end(), identifier) != shown.end());
+  }
 }
 
 void updateMarkdownButton(const ReaderToolbar& toolbar, bool markdownVisible) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/Focus.h"
 #include "highlight/SourceHighlighter.h"
 
 namespace wren {
@@ -47,11 +48,16 @@ bool prefersDark() {
 }  // namespace
 
 SourcePane::SourcePane()
-    : scroller_(GObjectPtr<GtkWidget>::sink(gtk_scrolled_window_new())),
+    : column_(GObjectPtr<GtkWidget>::sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
+      scroller_(gtk_scrolled_window_new()),
       textView_(GTK_TEXT_VIEW(gtk_text_view_new())),
+      findBar_(textView_),
       fontCss_(GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new())) {
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget()), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
-  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widget()), GTK_WIDGET(textView_));
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), GTK_WIDGET(textView_));
+  gtk_widget_set_vexpand(scroller_, TRUE);
+  gtk_box_append(GTK_BOX(widget()), findBar_.widget());
+  gtk_box_append(GTK_BOX(widget()), scroller_);
   gtk_widget_set_size_request(widget(), 240, -1);
 
   gtk_text_view_set_editable(textView_, FALSE);
@@ -89,8 +95,7 @@ SourcePane::SourcePane()
 SourcePane::~SourcePane() { themeSignal_.reset(); }
 
 bool SourcePane::hasFocus() const {
-  return gtk_widget_has_focus(GTK_WIDGET(textView_)) ||
-         gtk_widget_is_focus(GTK_WIDGET(textView_));
+  return holdsFocus(GTK_WIDGET(textView_)) || findBar_.hasFocus();
 }
 
 void SourcePane::updatePalette() {
@@ -132,6 +137,7 @@ void SourcePane::show(const std::string& text, double zoom) {
   }
   gtk_text_buffer_set_text(buffer, shown.c_str(), static_cast<int>(shown.size()));
   applyHighlighting(shown);
+  findBar_.textReplaced();
 }
 
 void SourcePane::applyHighlighting(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/GObjectPtr.h"
+#include "app/window/SourceFindBar.h"
 
 namespace wren {
 
@@ -17,13 +18,18 @@ class SourcePane {
   SourcePane(const SourcePane&) = delete;
   SourcePane& operator=(const SourcePane&) = delete;
 
-  // The scrolled window to pack into the split pane.
-  GtkWidget* widget() const { return scroller_.get(); }
+  // The find bar above the scrolled text, to pack into the split pane.
+  GtkWidget* widget() const { return column_.get(); }
   GtkTextView* textView() const { return textView_; }
+  SourceFindBar& findBar() { return findBar_; }
 
   // Replaces the whole content: the text, highlighted, in a monospaced font of 13 px × zoom.
   void show(const std::string& text, double zoom);
+  // The font size follows the zoom; the text, its colours and the selection stay.
+  void setZoom(double zoom) { applyFont(zoom); }
+  double zoom() const { return zoom_; }
 
+  // The text view or the find bar has the keyboard focus.
   bool hasFocus() const;
 
  private:
@@ -31,8 +37,10 @@ class SourcePane {
   void applyHighlighting(const std::string& text);
   void updatePalette();
 
-  GObjectPtr<GtkWidget> scroller_;
+  GObjectPtr<GtkWidget> column_;
+  GtkWidget* scroller_;    // owned by column_
   GtkTextView* textView_;  // owned by scroller_
+  SourceFindBar findBar_;  // its widget is owned by column_
   GObjectPtr<GtkCssProvider> fontCss_;
   std::string text_;
   double zoom_ = 0;

@@ -1,4 +1,4 @@
-// The entry point of window.so: the reader application.
+// The entry points of window.so: the reader application, and printing a document to PDF.
 
 #include <string>
 #include <type_traits>
@@ -6,9 +6,15 @@
 
 #include "app/core/ModuleEntries.h"
 #include "app/window/Application.h"
+#include "app/window/PdfCommand.h"
 
 extern "C" __attribute__((visibility("default"))) int wren_window_main(int argc, char** argv) {
   return wren::runReaderApplication(std::vector<std::string>(argv, argv + argc));
 }
 
+extern "C" __attribute__((visibility("default"))) int wren_window_pdf(const char* input, const char* output) {
+  return wren::runPdfCommand(input, output);
+}
+
 static_assert(std::is_same_v<decltype(&wren_window_main), WrenWindowMain>);
+static_assert(std::is_same_v<decltype(&wren_window_pdf), WrenDocumentWriter>);

@@ -10,7 +10,7 @@ namespace {
 
 using test::ScratchFolder;
 
-TEST(Settings, StoredZoomDefaultsToOneAndRejectsNonsense) {
+TEST(Settings, StoredZoomDefaultsToOneAndIsUsedAsStored) {
   ScratchFolder folder;
   struct Case {
     const char* file;
@@ -21,10 +21,13 @@ TEST(Settings, StoredZoomDefaultsToOneAndRejectsNonsense) {
       {"[Reader]\nTextZoom=1.5\n", 1.5},
       {"[Reader]\nTextZoom=0.5\n", 0.5},
       {"[Reader]\nTextZoom=3.0\n", 3.0},
-      {"[Reader]\nTextZoom=7\n", 1.0},
-      {"[Reader]\nTextZoom=0.1\n", 1.0},
+      {"[Reader]\nTextZoom=5\n", 5.0},  // another program's value, until the next zoom command
+      {"[Reader]\nTextZoom=0.1\n", 0.1},
+      {"[Reader]\nTextZoom=0\n", 1.0},
+      {"[Reader]\nTextZoom=-2\n", 1.0},
       {"[Reader]\nTextZoom=big\n", 1.0},
       {"[Reader]\nTextZoom=nan\n", 1.0},
+      {"[Reader]\nTextZoom=inf\n", 1.0},
       {"not a key file \x01\x02", 1.0},
   };
   for (const Case& c : cases) {
@@ -33,6 +36,39 @@ TEST(Settings, StoredZoomDefaultsToOneAndRejectsNonsense) {
     if (c.file != nullptr) ScratchFolder::write(path, c.file);
     EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), c.zoom) << (c.file ? c.file : "(no file)");
   }
+}
+
+TEST(Settings, ZoomCommandsStayWithinTheLimits) {
+  ScratchFolder folder;
+  Settings settings(folder.file("settings.ini"));
+  struct Case {
+    double from;
+    double factor;
+    double stored;
+  };
+  const Case cases[] = {
+      {2.9, Settings::kZoomStep, 3.0},        // not 3.19
+      {0.52, 1 / Settings::kZoomStep, 0.5},   // not 0.47
+      {1.0, Settings::kZoomStep, 1.1},
+      {5.0, Settings::kZoomStep, 3.0},        // a stored 5 is limited by the next command
+      {5.0, 1 / Settings::kZoomStep, 3.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(settings.setZoom(c.from * c.factor), c.stored) << c.from;
+    EXPECT_DOUBLE_EQ(Settings(settings.path()).storedZoom(), c.stored) << c.from;
+  }
+}
+
+TEST(Settings, ToolbarItemsSurviveARestartAndCanBeForgotten) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_EQ(Settings(path).toolbarItems(), std::nullopt);
+  Settings(path).setToolbarItems(std::vector<std::string>{"Print", "Find"});
+  EXPECT_EQ(Settings(path).toolbarItems(), (std::vector<std::string>{"Print", "Find"}));
+  Settings(path).setToolbarItems(std::vector<std::string>{});
+  EXPECT_EQ(Settings(path).toolbarItems(), std::vector<std::string>{});
+  Settings(path).setToolbarItems(std::nullopt);
+  EXPECT_EQ(Settings(path).toolbarItems(), std::nullopt);
 }
 
 TEST(Settings, WindowSizeAndZoomSurviveARestart) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ExportTestSupport.h"
-#include "app/cli/DocxCommand.h"
+#include "app/cli/ExportCommands.h"
 
 namespace wren {
 namespace {

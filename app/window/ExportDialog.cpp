@@ -1,0 +1,77 @@
+#include "app/window/ExportDialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace wren {
+
+namespace {
+
+bool endsWithExtension(const std::string& path, const std::string& extension) {
+  if (path.size() <= extension.size() + 1 || path[path.size() - extension.size() - 1] != '.') return false;
+  return std::equal(extension.rbegin(), extension.rend(), path.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+struct Choice {
+  const ExportFormat* format;
+  std::function<void(const std::string&)> chosen;
+};
+
+void onResponse(GtkNativeDialog* self, int response, gpointer data) {
+  std::unique_ptr<Choice> choice(static_cast<Choice*>(data));
+  std::string path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(self))) {
+      char* chosenPath = g_file_get_path(file);
+      if (chosenPath != nullptr) path = chosenPath;
+      g_free(chosenPath);
+      g_object_unref(file);
+    }
+  }
+  gtk_native_dialog_destroy(self);
+  g_object_unref(self);
+  if (path.empty()) return;
+  // A name typed without the extension gets it.
+  if (!endsWithExtension(path, choice->format->extension)) path += std::string(".") + choice->format->extension;
+  choice->chosen(path);
+}
+
+}  // namespace
+
+void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::string& baseName,
+                      const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(format.title, parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Export", "_Cancel");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_current_name(chooser, (baseName + "." + format.extension).c_str());
+  if (folder) {
+    GFile* start = g_file_new_for_path(folder->c_str());
+    gtk_file_chooser_set_current_folder(chooser, start, nullptr);
+    g_object_unref(start);
+  }
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, format.filterName);
+  gtk_file_filter_add_mime_type(filter, format.mimeType);
+  gtk_file_filter_add_suffix(filter, format.extension);
+  gtk_file_chooser_add_filter(chooser, filter);
+  g_object_unref(filter);
+  auto* choice = new Choice{&format, std::move(chosen)};
+  g_signal_connect(dialog, "response", G_CALLBACK(onResponse), choice);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void showExportFailure(GtkWindow* parent, const ExportFormat& format) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* alert = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", format.failure);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", kExportFailureAdvice);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_signal_connect(alert, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+  gtk_window_present(GTK_WINDOW(alert));
+}
+
+}  // namespace wren

@@ -1,0 +1,63 @@
+#include "app/window/PdfCommand.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/core/DocumentRules.h"
+#include "app/core/FileReading.h"
+#include "app/core/GObjectPtr.h"
+#include "app/core/Navigation.h"
+#include "app/core/TextDecoding.h"
+#include "app/window/PdfPrinting.h"
+#include "app/window/PreviewWebView.h"
+#include "markdown/HTMLRenderer.h"
+#include "markdown/PreviewStyle.h"
+
+namespace wren {
+
+int runPdfCommand(const std::string& input, const std::string& output) {
+  // Named, as GTK records it wherever it goes.
+  g_set_prgname("wrenfold-markdown");
+  if (!gtk_init_check()) {
+    std::fprintf(stderr, "wrenfold-markdown: --to pdf needs a display, and none can be opened (is DISPLAY set?)\n");
+    return 2;
+  }
+  // A conversion on the command line leaves nothing in the recently used files.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  std::string error;
+  const std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
+  if (!bytes) {
+    std::fprintf(stderr, "wrenfold-markdown: cannot open \"%s\": %s\n", input.c_str(), error.c_str());
+    return 2;
+  }
+  // Pictures resolve against the document's folder; standard input stands in the current one.
+  const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
+  const std::string title = input == "-" ? "Untitled" : path.substr(path.find_last_of('/') + 1);
+  const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
+  md::HTMLRenderer renderer([](const std::string& source) { return mapImageSource(source); });
+  const std::string page = md::HTMLRenderer::page(renderer.render(document), title, md::PreviewStyle::css());
+
+  PreviewWebView preview(1.0);
+  // Laid out as in a window; never shown.
+  GtkWidget* window = gtk_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(window), 880, 940);
+  gtk_window_set_child(GTK_WINDOW(window), preview.widget());
+  preview.loadPage(page, schemeURLForPath(path));
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  int status = 1;
+  GObjectPtr<GtkPageSetup> setup = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
+  preview.whenPageLoaded([&] {
+    printPageToPdf(preview.view(), setup.get(), nullptr, output, [&](bool written) {
+      status = written ? 0 : 1;
+      g_main_loop_quit(loop);
+    });
+  });
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  gtk_window_destroy(GTK_WINDOW(window));
+  if (status != 0) std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\"\n", output.c_str());
+  return status;
+}
+
+}  // namespace wren

@@ -1,0 +1,13 @@
+#pragma once
+// `wrenfold-markdown --to pdf [FILE|-] -o OUT.pdf`: the page the window shows, printed into
+// a PDF as the window's PDF export does, pictures included. Needs a display.
+
+#include <string>
+
+namespace wren {
+
+// The exit status: 0, 1 when the PDF cannot be written, 2 when there is no display or the
+// input cannot be read; messages go to standard error.
+int runPdfCommand(const std::string& input, const std::string& output);
+
+}  // namespace wren

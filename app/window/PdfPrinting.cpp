@@ -1,0 +1,102 @@
+#include "app/window/PdfPrinting.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "app/core/AtomicFile.h"
+
+namespace wren {
+
+namespace {
+
+constexpr double kMarginVertical = 50;  // points
+constexpr double kMarginHorizontal = 54;
+
+bool isWholePdf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) return false;
+  std::ifstream file(path, std::ios::binary);
+  char magic[5] = {};
+  file.read(magic, sizeof magic);
+  return file.gcount() == sizeof magic && std::string_view(magic, sizeof magic) == "%PDF-";
+}
+
+struct Run {
+  std::string temporary;
+  std::string path;
+  std::function<void(bool)> done;
+  bool failed = false;
+};
+
+// GTK's printing to a file lists the file among the recently used ones; a temporary file
+// renamed away, or an export the reader did not open, does not belong there. The entry is
+// removed once printing ends, and again a moment later should GTK add it after that.
+void forgetRecent(const std::string& path) {
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return;
+  GtkRecentManager* recent = gtk_recent_manager_get_default();
+  if (gtk_recent_manager_has_item(recent, uri)) gtk_recent_manager_remove_item(recent, uri, nullptr);
+  g_free(uri);
+}
+
+void finishRun(WebKitPrintOperation* operation, Run* run) {
+  forgetRecent(run->temporary);
+  g_timeout_add_full(G_PRIORITY_DEFAULT, 1000, [](gpointer path) {
+    forgetRecent(*static_cast<std::string*>(path));
+    return G_SOURCE_REMOVE;
+  }, new std::string(run->temporary), [](gpointer path) { delete static_cast<std::string*>(path); });
+  std::string reason;
+  const bool printed = !run->failed && isWholePdf(run->temporary);
+  const bool placed = printed && replaceWithTemporary(run->temporary, run->path, reason);
+  if (!printed) unlink(run->temporary.c_str());
+  auto done = std::move(run->done);
+  g_signal_handlers_disconnect_by_data(operation, run);
+  delete run;
+  g_object_unref(operation);  // the reference held while printing
+  done(placed);
+}
+
+}  // namespace
+
+GtkPageSetup* newReaderPageSetup() {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_top_margin(setup, kMarginVertical, GTK_UNIT_POINTS);
+  gtk_page_setup_set_bottom_margin(setup, kMarginVertical, GTK_UNIT_POINTS);
+  gtk_page_setup_set_left_margin(setup, kMarginHorizontal, GTK_UNIT_POINTS);
+  gtk_page_setup_set_right_margin(setup, kMarginHorizontal, GTK_UNIT_POINTS);
+  return setup;
+}
+
+void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
+                    std::function<void(bool written)> done) {
+  std::string error;
+  std::optional<std::string> temporary = makeTemporaryBeside(path, error);
+  if (!temporary) {
+    done(false);
+    return;
+  }
+  GtkPrintSettings* toFile = settings != nullptr ? gtk_print_settings_copy(settings) : gtk_print_settings_new();
+  gtk_print_settings_set_printer(toFile, "Print to File");
+  gtk_print_settings_set(toFile, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  char* uri = g_filename_to_uri(temporary->c_str(), nullptr, nullptr);
+  gtk_print_settings_set(toFile, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  // The page is laid out for the paper's width and broken into pages downwards; WebKit
+  // prints no header or footer.
+  WebKitPrintOperation* operation = webkit_print_operation_new(view);
+  webkit_print_operation_set_page_setup(operation, setup);
+  webkit_print_operation_set_print_settings(operation, toFile);
+  g_object_unref(toFile);
+  auto* run = new Run{*temporary, path, std::move(done)};
+  // A failure is followed by "finished" as well.
+  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, Run* r) { r->failed = true; }),
+                   run);
+  g_signal_connect(operation, "finished", G_CALLBACK(finishRun), run);
+  webkit_print_operation_print(operation);
+}
+
+}  // namespace wren

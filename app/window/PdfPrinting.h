@@ -1,0 +1,23 @@
+#pragma once
+// Prints a loaded page into a PDF file without any dialog. The PDF is written beside the
+// destination and renamed into place once it is whole, so the destination never holds part
+// of one.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <string>
+
+namespace wren {
+
+// A page setup with the reader's margins: 50 points above and below, 54 left and right, on
+// the default paper.
+GtkPageSetup* newReaderPageSetup();
+
+// Prints the page `view` shows with `setup` (and `settings`, when given, for everything but
+// the printer and destination); `done` gets whether `path` now holds the PDF.
+void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
+                    std::function<void(bool written)> done);
+
+}  // namespace wren

@@ -1,0 +1,59 @@
+#include "app/window/PreviewContextMenu.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace wren {
+
+namespace {
+
+constexpr WebKitContextMenuAction kRemoved[] = {
+    WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+    WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+    WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+    WEBKIT_CONTEXT_MENU_ACTION_STOP,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+    WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+    WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+};
+
+bool isSeparator(WebKitContextMenuItem* item) { return webkit_context_menu_item_is_separator(item) != FALSE; }
+
+}  // namespace
+
+void pruneContextMenu(WebKitContextMenu* menu) {
+  for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    if (std::find(std::begin(kRemoved), std::end(kRemoved), action) != std::end(kRemoved)) {
+      webkit_context_menu_remove(menu, item);
+    }
+  }
+  // Separators only between items, never two in a row.
+  bool previousWasSeparator = true;  // at the start, a separator has nothing before it
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu);) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    const bool separator = isSeparator(item);
+    if (separator && previousWasSeparator) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    previousWasSeparator = separator;
+    ++i;
+  }
+  while (guint count = webkit_context_menu_get_n_items(menu)) {
+    WebKitContextMenuItem* last = webkit_context_menu_get_item_at_position(menu, count - 1);
+    if (!isSeparator(last)) break;
+    webkit_context_menu_remove(menu, last);
+  }
+}
+
+}  // namespace wren

@@ -1,0 +1,72 @@
+// Exporting the document: the save dialog, then PDF, Word or Rich Text, and the alert when
+// the file cannot be written.
+
+#include "app/core/AtomicFile.h"
+#include "app/core/BackgroundWork.h"
+#include "app/core/ExportNaming.h"
+#include "app/window/ReaderWindow.h"
+#include "export/RtfExport.h"
+#include "export/Url.h"
+#include "export/WordExport.h"
+#include "markdown/Slugs.h"
+
+namespace wren {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> done) {
+  WordExport::Options options;
+  options.baseURL = url::fileURLForDirectory(folderOf(document_.path()));
+  GtkPageSetup* setup = pageSetup();
+  options.paperSize = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS),
+                       gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS)};
+  options.title = md::documentTitle(document_.markdown()).value_or(exportBaseName(document_.path()));
+  // Remote pictures are downloaded on the way: the window stays usable meanwhile. The
+  // worker parses the text again rather than sharing the model, which a change on disk may
+  // replace while it runs.
+  runInBackground([text = document_.sharedText(), options = std::move(options), path,
+                   weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
+    const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
+    std::string error;
+    const bool written = writeFileAtomically(path, docx, error);
+    runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
+      if (auto window = weak.lock(); window && *window) done(written);
+    });
+  });
+}
+
+bool ReaderWindow::writeRTF(const std::string& path) {
+  const std::string rtf = RtfExport::makeRtf(document_.markdown(), document_.displayName(),
+                                             folderOf(document_.path()));
+  std::string error;
+  return writeFileAtomically(path, rtf, error);
+}
+
+void ReaderWindow::exportAs(const ExportFormat& format) {
+  chooseExportPath(window_, format, exportBaseName(document_.path()),
+                   exportDirectory(document_.path(), document_.isResourceDocument()),
+                   [weak = std::weak_ptr<ReaderWindow*>(self_), &format](const std::string& path) {
+                     if (auto window = weak.lock(); window && *window) (*window)->exportTo(format, path);
+                   });
+}
+
+void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path) {
+  auto reportFailure = [weak = std::weak_ptr<ReaderWindow*>(self_), &format](bool written) {
+    auto window = weak.lock();
+    if (!written && window && *window) showExportFailure((*window)->window_, format);
+  };
+  switch (format.kind) {
+    case ExportFormat::Pdf: writePDF(path, reportFailure); break;
+    case ExportFormat::Word: writeWord(path, reportFailure); break;
+    case ExportFormat::RichText: reportFailure(writeRTF(path)); break;
+  }
+}
+
+}  // namespace wren

@@ -1,0 +1,151 @@
+// Printing and exporting from a real window under Xvfb: PDF, Word and Rich Text files of a
+// sample with a picture, a table, a footnote and a task list, read back; a failed export.
+
+#include <gtest/gtest.h>
+#include <poppler.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "ReaderFixture.h"
+#include "export/RtfReader.h"
+#include "export/XmlCheck.h"
+#include "export/ZipReader.h"
+
+namespace wren {
+namespace {
+
+using ExportGUI = ReaderFixture;
+
+const char* const kTexts[] = {"Export Sample", "alpha", "beta", "Done task", "Open task", "Footnote body",
+                              "Caf\xC3\xA9 cr\xC3\xA8me"};
+
+std::string rich() {
+  return "# Export Sample\n\nCaf\xC3\xA9 cr\xC3\xA8me with a note.[^n]\n\n![Picture](picture.png)\n\n"
+         "| Name | Value |\n|------|------:|\n| alpha | 1 |\n| beta | 2 |\n\n"
+         "- [x] Done task\n- [ ] Open task\n\n[^n]: Footnote body.\n";
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Writes with the window's own writer and waits for it.
+bool exported(ReaderWindow& window, void (ReaderWindow::*write)(const std::string&, std::function<void(bool)>),
+              const std::string& path) {
+  std::optional<bool> written;
+  (window.*write)(path, [&](bool ok) { written = ok; });
+  runUntil([&] { return written.has_value(); }, 60000);
+  return written.value_or(false);
+}
+
+TEST_F(ExportGUI, PdfWordAndRichTextHoldEveryText) {
+  ScratchFolder::write(document, rich());
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+
+  // PDF: pages, and the texts as text.
+  const std::string pdf = folder.file("Sample.pdf");
+  ScratchFolder::write(pdf, "an older file");
+  ASSERT_TRUE(exported(*window, &ReaderWindow::writePDF, pdf));
+  char* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+  PopplerDocument* printed = poppler_document_new_from_file(uri, nullptr, nullptr);
+  g_free(uri);
+  ASSERT_NE(printed, nullptr);
+  EXPECT_GE(poppler_document_get_n_pages(printed), 1);
+  std::string pdfText;
+  for (int i = 0; i < poppler_document_get_n_pages(printed); ++i) {
+    PopplerPage* page = poppler_document_get_page(printed, i);
+    char* text = poppler_page_get_text(page);
+    pdfText += text != nullptr ? text : "";
+    g_free(text);
+    g_object_unref(page);
+  }
+  g_object_unref(printed);
+  for (const char* text : kTexts) EXPECT_NE(pdfText.find(text), std::string::npos) << "PDF lacks " << text;
+  // Printing into a file does not leave it, or its temporary name, among the recent files.
+  runFor(1200);
+  GList* recent = gtk_recent_manager_get_items(gtk_recent_manager_get_default());
+  for (GList* item = recent; item != nullptr; item = item->next) {
+    const std::string uri = gtk_recent_info_get_uri(static_cast<GtkRecentInfo*>(item->data));
+    EXPECT_EQ(uri.find(".pdf"), std::string::npos) << uri;
+  }
+  g_list_free_full(recent, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
+
+  // Word: the picture and the texts in the package.
+  const std::string docx = folder.file("Sample.docx");
+  ASSERT_TRUE(exported(*window, &ReaderWindow::writeWord, docx));
+  const auto entries = readZipEntries(readAll(docx));
+  ASSERT_TRUE(entries.has_value());
+  std::string wordText;
+  bool picture = false;
+  for (const auto& [name, bytes] : *entries) {
+    if (name.starts_with("word/media/")) picture = true;
+    if (name == "word/document.xml" || name == "word/footnotes.xml") wordText += documentText(bytes).value_or("");
+  }
+  EXPECT_TRUE(picture);
+  for (const char* text : kTexts) EXPECT_NE(wordText.find(text), std::string::npos) << "Word lacks " << text;
+
+  // Rich Text: the texts read back, the picture embedded.
+  const std::string rtf = folder.file("Sample.rtf");
+  ASSERT_TRUE(window->writeRTF(rtf));
+  const std::string rtfBytes = readAll(rtf);
+  const RtfReader::PlainText read = RtfReader::plainText(rtfBytes);
+  EXPECT_TRUE(read.balanced);
+  for (const char* text : kTexts) EXPECT_NE(read.text.find(text), std::string::npos) << "RTF lacks " << text;
+  EXPECT_NE(rtfBytes.find("\\pngblip"), std::string::npos);
+  if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+    const std::string command = "cd '" + folder.path() + "' && timeout 300 soffice -env:UserInstallation=file://" +
+                                folder.path() + "/profile --headless --convert-to txt:Text Sample.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string converted = readAll(folder.file("Sample.txt"));
+    for (const char* text : kTexts) EXPECT_NE(converted.find(text), std::string::npos) << "LibreOffice lacks " << text;
+  }
+}
+
+TEST_F(ExportGUI, AnExportThatCannotBeWrittenShowsTheAlertAndLeavesNoFile) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  for (const ExportFormat* format : {&kPdfExport, &kWordExport, &kRichTextExport}) {
+    const std::string path = folder.file("missing folder/out.") + format->extension;
+    window->exportTo(*format, path);
+    GtkWindow* alert = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+      GListModel* toplevels = gtk_window_get_toplevels();
+      for (guint i = 0; i < g_list_model_get_n_items(toplevels) && alert == nullptr; ++i) {
+        auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+        if (GTK_IS_MESSAGE_DIALOG(candidate) && gtk_widget_get_visible(GTK_WIDGET(candidate))) alert = candidate;
+        g_object_unref(candidate);
+      }
+      return alert != nullptr;
+    }, 30000)) << format->title;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    char* message = nullptr;
+    char* advice = nullptr;
+    g_object_get(alert, "text", &message, "secondary-text", &advice, nullptr);
+    EXPECT_STREQ(message, format->failure);
+    EXPECT_STREQ(advice, kExportFailureAdvice);
+    g_free(message);
+    g_free(advice);
+    gtk_dialog_response(GTK_DIALOG(alert), GTK_RESPONSE_OK);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    runFor(100);
+    EXPECT_FALSE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS));
+  }
+}
+
+TEST_F(ExportGUI, PrintingAndExportCommandsAreEnabledOnceThePageHasLoaded) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  GActionGroup* actions = G_ACTION_GROUP(window->window());
+  for (const char* name : {"print", "page-setup", "export-pdf", "export-word", "export-rtf"}) {
+    EXPECT_TRUE(g_action_group_get_action_enabled(actions, name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace wren

@@ -1,0 +1,365 @@
+// Zoom, find, dropped files, the context menu and the toolbar's items in real windows under
+// Xvfb. Real input (xdotool) drives the wheel, the drag and the right click.
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ReaderFixture.h"
+#include "app/window/Focus.h"
+#include "app/window/PreviewContextMenu.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+
+namespace wren {
+namespace {
+
+using ZoomFindGUI = ReaderFixture;
+
+double pageZoom(ReaderWindow& window) { return webkit_web_view_get_zoom_level(window.preview().view()); }
+
+void activate(ReaderWindow& window, const char* action) {
+  g_action_group_activate_action(G_ACTION_GROUP(window.window()), action, nullptr);
+}
+
+bool enabled(ReaderWindow& window, const char* action) {
+  return g_action_group_get_action_enabled(G_ACTION_GROUP(window.window()), action);
+}
+
+// The X window of a GTK window, for xdotool.
+unsigned long xid(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+  if (GDK_IS_X11_SURFACE(surface)) return gdk_x11_surface_get_xid(surface);
+#endif
+  return 0;
+}
+
+// Shows the window for real input: its X window, or 0 when xdotool cannot reach it.
+unsigned long presentForInput(ReaderWindow& window) {
+  gtk_window_present(window.window());
+  runFor(400);
+  return std::system("command -v xdotool >/dev/null") == 0 ? xid(window.window()) : 0;
+}
+
+bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// Runs xdotool while the main loop goes on, for input the program must answer as it comes
+// (a drag).
+void xdotoolMeanwhile(const std::string& arguments) {
+  g_spawn_command_line_async(("xdotool " + arguments).c_str(), nullptr);
+}
+
+TEST_F(ZoomFindGUI, ZoomAppliesToEveryWindowIsRememberedAndStaysWithinTheLimits) {
+  ScratchFolder::write(folder.file("Other.md"), "# Other\n");
+  ReaderWindow* first = open(document);
+  ReaderWindow* second = open(folder.file("Other.md"));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  second->toggleMarkdown();
+  activate(*first, "zoom-in");
+  activate(*first, "zoom-in");
+  for (ReaderWindow* window : {first, second}) {
+    EXPECT_NEAR(pageZoom(*window), 1.21, 1e-9);
+    EXPECT_NEAR(window->source().zoom(), 1.21, 1e-9);
+  }
+  EXPECT_NEAR(Settings(app.settings().path()).storedZoom(), 1.21, 1e-9);  // what a restart reads
+  activate(*second, "actual-size");
+  EXPECT_DOUBLE_EQ(pageZoom(*first), 1.0);
+
+  for (int i = 0; i < 20; ++i) activate(*first, "zoom-in");
+  EXPECT_DOUBLE_EQ(pageZoom(*second), 3.0);
+  EXPECT_FALSE(enabled(*second, "zoom-in"));
+  EXPECT_TRUE(enabled(*second, "zoom-out"));
+  for (int i = 0; i < 30; ++i) activate(*first, "zoom-out");
+  EXPECT_DOUBLE_EQ(pageZoom(*second), 0.5);
+  EXPECT_FALSE(enabled(*first, "zoom-out"));
+  activate(*first, "actual-size");
+  g_unlink(app.settings().path().c_str());
+}
+
+TEST_F(ZoomFindGUI, ControlAndTheMouseWheelZoomThePreview) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = presentForInput(*window);
+  if (id == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  // Wheel up over the page with Control held: one step in.
+  ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(id) + " 500 400 keydown ctrl click 4 keyup ctrl"));
+  EXPECT_TRUE(runUntil([&] { return std::abs(pageZoom(*window) - 1.1) < 1e-9; }, 3000)) << pageZoom(*window);
+  activate(*window, "actual-size");
+  g_unlink(app.settings().path().c_str());
+}
+
+TEST_F(ZoomFindGUI, FindInThePreviewCountsMovesAndFails) {
+  ScratchFolder::write(document, "# Find\n\nA needle here.\n\nAnother NEEDLE there.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  PreviewFind& find = window->previewFind();
+  const auto search = [&](void (PreviewFind::*step)()) {
+    const unsigned before = find.searchesFinished();
+    (find.*step)();
+    return runUntil([&] { return find.searchesFinished() > before; }, 5000);
+  };
+  find.setQuery("needle");
+  ASSERT_TRUE(search(&PreviewFind::findNext));
+  EXPECT_EQ(find.matchCount(), 2u);
+  const auto selectionOffset = [&] {
+    return evaluate(*window, "String(window.getSelection().anchorNode.textContent.indexOf('eedle') > 2)");
+  };
+  const std::string first = selectionOffset();
+  ASSERT_TRUE(search(&PreviewFind::findNext));
+  EXPECT_NE(selectionOffset(), first);  // the other paragraph
+  ASSERT_TRUE(search(&PreviewFind::findPrevious));
+  EXPECT_EQ(selectionOffset(), first);
+
+  find.setQuery("absent");
+  ASSERT_TRUE(search(&PreviewFind::findNext));
+  EXPECT_TRUE(find.lastSearchFailed());
+  EXPECT_TRUE(gtk_widget_has_css_class(window->toolbar().searchEntry, "error"));
+
+  // An empty field takes the focus instead of searching.
+  find.setQuery("");
+  gtk_window_present(window->window());
+  activate(*window, "find-next");
+  EXPECT_TRUE(runUntil([&] { return holdsFocus(window->toolbar().searchEntry); }, 2000));
+}
+
+TEST_F(ZoomFindGUI, FindInTheSourcePaneSelectsTheMatch) {
+  ScratchFolder::write(document, "# Source\n\nfirst target line\nsecond target line\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  window->toggleMarkdown();
+  gtk_widget_grab_focus(GTK_WIDGET(window->source().textView()));
+  runFor(200);
+  ASSERT_TRUE(window->sourceHasFocus());
+  activate(*window, "find");
+  runFor(200);
+  SourceFindBar& bar = window->source().findBar();
+  EXPECT_TRUE(bar.hasFocus());
+  bar.setQuery("TARGET");
+  EXPECT_EQ(bar.matchCount(), 2);
+  activate(*window, "find-next");  // the find bar has the focus: the source is searched
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(window->source().textView());
+  GtkTextIter start;
+  GtkTextIter end;
+  ASSERT_TRUE(gtk_text_buffer_get_selection_bounds(buffer, &start, &end));
+  char* selected = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  EXPECT_STREQ(selected, "target");
+  g_free(selected);
+  EXPECT_EQ(bar.currentMatch(), 1);
+  activate(*window, "find-next");
+  EXPECT_EQ(bar.currentMatch(), 2);
+  activate(*window, "find-next");
+  EXPECT_EQ(bar.currentMatch(), 1);  // around the end
+  maybeSaveWindowPicture(window->window(), "source-find-bar.png");
+}
+
+TEST_F(ZoomFindGUI, UseSelectionForFindFillsTheFieldWithoutSearching) {
+  ScratchFolder::write(document, "# Pick\n\nSelect this phrase please.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  evaluate(*window,
+           "const r = document.createRange(); const t = document.querySelector('p').firstChild;"
+           "r.setStart(t, 7); r.setEnd(t, 18); getSelection().removeAllRanges(); getSelection().addRange(r); 'ok'");
+  const unsigned before = window->previewFind().searchesFinished();
+  activate(*window, "use-selection-for-find");
+  EXPECT_TRUE(runUntil([&] { return window->previewFind().query() == "this phrase"; }, 3000));
+  runFor(500);
+  EXPECT_EQ(window->previewFind().searchesFinished(), before);
+}
+
+TEST_F(ZoomFindGUI, FilesDraggedOntoThePreviewOpenWhenTheyAreMarkdown) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const unsigned long reader = presentForInput(*window);
+  if (reader == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  xdotool("windowmove " + std::to_string(reader) + " 0 0");
+
+  struct Case {
+    std::vector<std::string> files;  // offered by the drag, in this order
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {{"First.md"}, {"First.md"}},
+      {{"picture.png"}, {}},
+      {{"picture.png", "Second.md", "Third.markdown"}, {"Second.md", "Third.markdown"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GFile*> files;
+    for (const std::string& name : c.files) {
+      if (name.ends_with("md") || name.ends_with("markdown")) ScratchFolder::write(folder.file(name), "# " + name + "\n");
+      files.push_back(g_file_new_for_path(folder.file(name).c_str()));
+    }
+    // A small window of the test offers the files for dragging, as a file manager would.
+    GtkWidget* source = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(source), 160, 120);
+    GtkWidget* handle = gtk_label_new("Drag me");
+    gtk_window_set_child(GTK_WINDOW(source), handle);
+    GtkDragSource* drag = gtk_drag_source_new();
+    GdkFileList* list = gdk_file_list_new_from_array(files.data(), files.size());
+    GdkContentProvider* content = gdk_content_provider_new_typed(GDK_TYPE_FILE_LIST, list);
+    g_boxed_free(GDK_TYPE_FILE_LIST, list);
+    for (GFile* file : files) g_object_unref(file);
+    gtk_drag_source_set_content(drag, content);
+    gtk_drag_source_set_actions(drag, GDK_ACTION_COPY);
+    g_object_unref(content);
+    bool ended = false;
+    g_signal_connect(drag, "drag-end", G_CALLBACK(+[](GtkDragSource*, GdkDrag*, gboolean, bool* flag) { *flag = true; }),
+                     &ended);
+    gtk_widget_add_controller(handle, GTK_EVENT_CONTROLLER(drag));
+    gtk_window_present(GTK_WINDOW(source));
+    runFor(400);
+    xdotool("windowmove " + std::to_string(xid(GTK_WINDOW(source))) + " 1100 100");
+    runFor(200);
+    xdotoolMeanwhile("mousemove 1180 160 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1150 160 sleep 0.1 "
+                     "mousemove 1100 180 sleep 0.2 mousemove 900 250 sleep 0.2 mousemove 600 350 sleep 0.3 "
+                     "mousemove 500 400 sleep 0.3 mouseup 1");
+    ASSERT_TRUE(runUntil([&] { return ended; }, 8000));
+    runFor(300);
+    for (const std::string& name : c.files) {
+      const bool expected = std::find(c.opened.begin(), c.opened.end(), name) != c.opened.end();
+      EXPECT_EQ(app.controller().find(folder.file(name)) != nullptr, expected) << name;
+    }
+    gtk_window_destroy(GTK_WINDOW(source));
+    runFor(100);
+  }
+}
+
+TEST_F(ZoomFindGUI, TheContextMenuKeepsOnlyWhatAReadOnlyPageNeeds) {
+  const WebKitContextMenuAction all[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT};
+  WebKitContextMenu* menu = webkit_context_menu_new();
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  for (WebKitContextMenuAction action : all) {
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(action));
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  }
+  pruneContextMenu(menu);
+  std::vector<int> kept;  // -1 for a separator
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    kept.push_back(webkit_context_menu_item_is_separator(item) ? -1 : webkit_context_menu_item_get_stock_action(item));
+  }
+  g_object_unref(menu);
+  EXPECT_EQ(kept, (std::vector<int>{WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, -1,
+                                    WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, -1,
+                                    WEBKIT_CONTEXT_MENU_ACTION_COPY, -1, WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL}));
+}
+
+TEST_F(ZoomFindGUI, ARightClickOnALinkOffersNoNewWindowOrDownload) {
+  ScratchFolder::write(document, "# Menu\n\n[A link](https://example.org/) to right-click.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = presentForInput(*window);
+  if (id == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  std::vector<int> shown;
+  gulong handler = g_signal_connect_after(window->preview().view(), "context-menu",
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, std::vector<int>* out) -> gboolean {
+        for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+          out->push_back(webkit_context_menu_item_get_stock_action(webkit_context_menu_get_item_at_position(menu, i)));
+        }
+        return TRUE;  // no menu on screen
+      }), &shown);
+  const std::string where = evaluate(*window, "const r = document.querySelector('a').getBoundingClientRect();"
+                                              "Math.round(r.left + 5) + ' ' + Math.round(r.top + r.height / 2)");
+  // The page starts below the toolbar: from the page's corner to the window's.
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t corner;
+  ASSERT_TRUE(gtk_widget_compute_point(window->preview().widget(), GTK_WIDGET(window->window()), &origin, &corner));
+  const int x = std::stoi(where.substr(0, where.find(' '))) + static_cast<int>(corner.x);
+  const int y = std::stoi(where.substr(where.find(' ') + 1)) + static_cast<int>(corner.y);
+  xdotool("mousemove --window " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(runUntil([&] { return !shown.empty(); }, 5000));
+  g_signal_handler_disconnect(window->preview().view(), handler);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD), shown.end());
+  for (int removed : {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+                      WEBKIT_CONTEXT_MENU_ACTION_RELOAD, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT}) {
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), removed), shown.end()) << removed;
+  }
+}
+
+// The Customize Toolbar dialog, once it is up.
+GtkWindow* toolbarDialog() {
+  GtkWindow* dialog = nullptr;
+  runUntil([&] {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels) && dialog == nullptr; ++i) {
+      auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+      if (g_strcmp0(gtk_window_get_title(candidate), "Customize Toolbar") == 0 &&
+          gtk_widget_get_visible(GTK_WIDGET(candidate))) {
+        dialog = candidate;
+      }
+      g_object_unref(candidate);
+    }
+    return dialog != nullptr;
+  }, 3000);
+  return dialog;
+}
+
+// Every widget of a type below `root`, in order.
+std::vector<GtkWidget*> widgetsOfType(GtkWidget* root, GType type) {
+  std::vector<GtkWidget*> found;
+  if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) found.push_back(root);
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
+    for (GtkWidget* widget : widgetsOfType(child, type)) found.push_back(widget);
+  }
+  return found;
+}
+
+TEST_F(ZoomFindGUI, TheToolbarItemsChosenApplyToEveryWindowAndAreRemembered) {
+  ScratchFolder::write(folder.file("Other.md"), "# Other\n");
+  ReaderWindow* first = open(document);
+  ReaderWindow* second = open(folder.file("Other.md"));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  const auto printShown = [](ReaderWindow* window) {
+    return gtk_widget_get_visible(window->toolbar().items.at("WrenMarkdown.Print")) != FALSE;
+  };
+  activate(*first, "customize-toolbar");
+  GtkWindow* dialog = toolbarDialog();
+  ASSERT_NE(dialog, nullptr);
+  maybeSaveWindowPicture(dialog, "customize-toolbar.png");
+  // The switches follow the items: View Markdown, Print, PDF, Word, Find.
+  const std::vector<GtkWidget*> switches = widgetsOfType(GTK_WIDGET(dialog), GTK_TYPE_SWITCH);
+  ASSERT_EQ(switches.size(), std::size(kToolbarItems));
+  gtk_switch_set_active(GTK_SWITCH(switches[1]), FALSE);
+  for (ReaderWindow* window : {first, second}) {
+    EXPECT_FALSE(printShown(window));
+    EXPECT_TRUE(gtk_widget_get_visible(window->toolbar().items.at("WrenMarkdown.ExportPDF")));
+  }
+  const auto remembered = Settings(app.settings().path()).toolbarItems();
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_EQ(std::count(remembered->begin(), remembered->end(), "WrenMarkdown.Print"), 0);
+  gtk_window_close(dialog);
+
+  // A window opened later starts with the chosen items.
+  ScratchFolder::write(folder.file("Third.md"), "# Third\n");
+  ReaderWindow* third = open(folder.file("Third.md"));
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(printShown(third));
+
+  // Restore Defaults brings every item back and forgets the choice.
+  activate(*third, "customize-toolbar");
+  dialog = toolbarDialog();
+  ASSERT_NE(dialog, nullptr);
+  for (GtkWidget* button : widgetsOfType(GTK_WIDGET(dialog), GTK_TYPE_BUTTON)) {
+    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), "_Restore Defaults") == 0) {
+      g_signal_emit_by_name(button, "clicked");
+    }
+  }
+  for (ReaderWindow* window : {first, second, third}) EXPECT_TRUE(printShown(window));
+  EXPECT_EQ(Settings(app.settings().path()).toolbarItems(), std::nullopt);
+  gtk_window_close(dialog);
+}
+
+}  // namespace
+}  // namespace wren
