@@ -9,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWREN_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+echo "UI self-test report:"
+cat build/release/ui-self-test-report.txt
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWREN_WERROR=ON \
   -DWREN_SANITIZE=ON -DWREN_GUI=OFF -DWREN_BENCH=OFF

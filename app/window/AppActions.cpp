@@ -27,13 +27,12 @@ std::vector<GtkWindow*> readerWindows(GtkApplication* application) {
   return windows;
 }
 
-void quit(ReaderApplication& app, GVariant*) {
+void quitAction(ReaderApplication& app, GVariant*) {
   // Remember the size of the window in front, as closing it by hand would.
   if (GtkWindow* window = gtk_application_get_active_window(app.gtk())) {
     if (ReaderWindow::fromWindow(window) != nullptr) gtk_window_close(window);
   }
-  app.controller().closeAll();
-  g_application_quit(G_APPLICATION(app.gtk()));
+  app.quit();
 }
 
 void minimize(ReaderApplication& app, GVariant*) {
@@ -116,7 +115,7 @@ void ReaderApplication::runOpenDialog() {
 void ReaderApplication::installActions() {
   static const ActionEntry kEntries[] = {
       {"about", nullptr, [](ReaderApplication& app, GVariant*) { app.showAbout(); }},
-      {"quit", nullptr, quit},
+      {"quit", nullptr, quitAction},
       {"open", nullptr, [](ReaderApplication& app, GVariant*) { app.runOpenDialog(); }},
       {"open-recent", "s", openRecent},
       {"clear-recent", nullptr, [](ReaderApplication& app, GVariant*) { app.recent_.clear(); }},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/core/BackgroundWork.h"
+#include "app/core/ScriptedRuns.h"
 #include "app/window/ResourceFolder.h"
 
 namespace wren {
@@ -71,8 +72,10 @@ double millisecondsSinceProcessStart() {
 
 ReaderApplication::ReaderApplication(std::vector<std::string> args)
     : args_((nameApplicationOnce(), std::move(args))),
-      application_(GObjectPtr<GtkApplication>::adopt(
-          gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN))),
+      // A scripted run is a program of its own, never handed to a reader already running.
+      application_(GObjectPtr<GtkApplication>::adopt(gtk_application_new(
+          kApplicationId, GApplicationFlags(G_APPLICATION_HANDLES_OPEN |
+                                            (asksForScriptedRun(args_) ? G_APPLICATION_NON_UNIQUE : 0))))),
       settings_(Settings::defaultPath()),
       recent_(kApplicationName, findResourceFolder()),
       host_(application_.get(), recent_, services_) {
@@ -138,6 +141,25 @@ void ReaderApplication::startup() {
   gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menu_.model.get()));
   installAccelerators(application_.get());
   installActions();
+  // Once launching is over: the files of the command line are open by then. Until the run
+  // ends the program stays, even while it shows no window.
+  if (asksForScriptedRun(args_)) g_application_hold(G_APPLICATION(application_.get()));
+  g_idle_add_once([](gpointer self) { static_cast<ReaderApplication*>(self)->startScriptedRun(); }, this);
+}
+
+void ReaderApplication::startScriptedRun() {
+  if (auto selfTest = uiSelfTestArguments(args_)) {
+    uiSelfTest_ = std::make_unique<UISelfTest>(*this, std::move(*selfTest));
+    uiSelfTest_->start();
+  } else if (auto folder = snapshotsFolder(args_)) {
+    screenshots_ = std::make_unique<ScreenshotRun>(*this, std::move(*folder));
+    screenshots_->start();
+  }
+}
+
+void ReaderApplication::quit() {
+  controller_->closeAll();
+  g_application_quit(G_APPLICATION(application_.get()));
 }
 
 bool ReaderApplication::wantsUITest() const {

@@ -18,6 +18,8 @@
 #include "app/window/Menu.h"
 #include "app/window/ReaderWindow.h"
 #include "app/window/RecentDocuments.h"
+#include "app/window/ScreenshotRun.h"
+#include "app/window/UISelfTest.h"
 #include "app/core/Settings.h"
 
 namespace wren {
@@ -44,7 +46,10 @@ class ReaderApplication {
   // Opens files the user asked for (command line, file manager, Open dialog, Open Recent).
   void openFiles(const std::vector<std::string>& paths);
   void showAbout();
+  AboutWindow* aboutWindow() const { return about_.get(); }
   void showWelcome();
+  // Closes every document and ends the main loop.
+  void quit();
   ReaderWindow* activeReaderWindow() const;
   void forEachReaderWindow(const std::function<void(ReaderWindow&)>& visit);
   static ReaderWindow* readerWindowOf(const ReaderDocument& document);
@@ -56,6 +61,7 @@ class ReaderApplication {
   void runOpenDialog();   // AppActions.cpp
   bool wantsUITest() const;
   void reportStartup(ReaderDocument* document);
+  void startScriptedRun();
 
   const std::vector<std::string> args_;
   GObjectPtr<GtkApplication> application_;
@@ -66,6 +72,9 @@ class ReaderApplication {
   std::unique_ptr<DocumentController> controller_;
   MenuBar menu_;
   std::unique_ptr<AboutWindow> about_;
+  // At most one scripted run, kept for the whole run.
+  std::unique_ptr<UISelfTest> uiSelfTest_;
+  std::unique_ptr<ScreenshotRun> screenshots_;
   bool startupReported_ = false;
 };
 

@@ -38,8 +38,8 @@ struct Run {
 void forgetRecent(const std::string& path) {
   char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (uri == nullptr) return;
-  GtkRecentManager* recent = gtk_recent_manager_get_default();
-  if (gtk_recent_manager_has_item(recent, uri)) gtk_recent_manager_remove_item(recent, uri, nullptr);
+  // Not listed is fine too (asking first warns when the list has never been written).
+  gtk_recent_manager_remove_item(gtk_recent_manager_get_default(), uri, nullptr);
   g_free(uri);
 }
 

@@ -95,6 +95,24 @@ void showToolbarItems(const ReaderToolbar& toolbar, const std::vector<std::strin
   }
 }
 
+std::vector<std::pair<std::string, std::string>> shownToolbarLabels(const ReaderToolbar& toolbar) {
+  std::vector<std::pair<std::string, std::string>> labels;
+  for (const ToolbarItem& item : kToolbarItems) {
+    GtkWidget* widget = toolbar.items.at(item.identifier);
+    if (!gtk_widget_get_visible(widget)) continue;
+    std::string label = item.name;
+    // A button shows its label under its icon (View Markdown changes to Hide Markdown).
+    if (GTK_IS_BUTTON(widget)) {
+      GtkWidget* column = gtk_button_get_child(GTK_BUTTON(widget));
+      for (GtkWidget* child = gtk_widget_get_first_child(column); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_LABEL(child)) label = gtk_label_get_text(GTK_LABEL(child));
+      }
+    }
+    labels.emplace_back(item.identifier, label);
+  }
+  return labels;
+}
+
 void updateMarkdownButton(const ReaderToolbar& toolbar, bool markdownVisible) {
   const char* label = markdownVisible ? "Hide Markdown" : "View Markdown";
   gtk_label_set_text(toolbar.markdownLabel, label);

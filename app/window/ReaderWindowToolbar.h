@@ -42,6 +42,9 @@ ReaderToolbar buildReaderToolbar();
 // Shows the items named in `shown` and hides the others.
 void showToolbarItems(const ReaderToolbar& toolbar, const std::vector<std::string>& shown);
 
+// The labels of the items shown, in order: a button's label, "Find" for the search field.
+std::vector<std::pair<std::string, std::string>> shownToolbarLabels(const ReaderToolbar& toolbar);
+
 // Keeps the View Markdown button's label and tool tip in step with the source pane.
 void updateMarkdownButton(const ReaderToolbar& toolbar, bool markdownVisible);
 

@@ -1,0 +1,70 @@
+#include "app/window/ScreenshotRun.h"
+
+#include "app/window/AboutWindow.h"
+#include "app/window/Application.h"
+#include "app/window/WindowPicture.h"
+
+namespace wren {
+
+namespace {
+
+answer<bool> picture(GtkWindow* window, WebKitWebView* page, std::string path) {
+  return answer<bool>([window, page, path = std::move(path)](std::function<void(bool)> done) {
+    saveWindowPicture(window, page, path, std::move(done));
+  });
+}
+
+}  // namespace
+
+ScreenshotRun::ScreenshotRun(ReaderApplication& app, std::string folder) : app_(app), folder_(std::move(folder)) {}
+
+void ScreenshotRun::start() {
+  task_ = run();
+  task_.start([this] { app_.quit(); });
+}
+
+ReaderWindow* ScreenshotRun::firstReaderWindow() const {
+  const auto& documents = app_.controller().documents();
+  return documents.empty() ? nullptr : ReaderApplication::readerWindowOf(*documents.front());
+}
+
+MainLoopTask ScreenshotRun::run() {
+  // Up to ten seconds for the document's page; then on with whatever window there is.
+  co_await waitUntil([this] { return firstReaderWindow() != nullptr && firstReaderWindow()->preview().pageLoaded(); },
+                     10000);
+  ReaderWindow* window = firstReaderWindow();
+  if (window == nullptr) co_return;
+  gtk_window_present(window->window());
+
+  co_await pause(1000);
+  co_await picture(window->window(), window->preview().view(), file("1-reader-light.png"));
+  window->toggleMarkdown();
+  co_await pause(600);
+  co_await picture(window->window(), window->preview().view(), file("2-view-markdown.png"));
+  window->toggleMarkdown();
+  // The dark appearance only for this picture; then back to what it was.
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean wasDark = FALSE;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &wasDark, nullptr);
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  co_await pause(1000);
+  co_await picture(window->window(), window->preview().view(), file("3-reader-dark.png"));
+  g_object_set(settings, "gtk-application-prefer-dark-theme", wasDark, nullptr);
+  co_await pause(500);
+
+  app_.showAbout();
+  co_await pause(300);
+  co_await picture(app_.aboutWindow()->window(), nullptr, file("4-about.png"));
+  gtk_window_close(app_.aboutWindow()->window());
+
+  window = firstReaderWindow();
+  if (window == nullptr) co_return;
+  co_await answer<bool>([&](std::function<void(bool)> done) { window->writePDF(file("5-export.pdf"), done); });
+  window = firstReaderWindow();
+  if (window == nullptr) co_return;
+  co_await answer<bool>([&](std::function<void(bool)> done) { window->writeWord(file("6-export.docx"), done); });
+  window = firstReaderWindow();
+  if (window != nullptr) window->writeRTF(file("7-export.rtf"));
+}
+
+}  // namespace wren
