@@ -13,7 +13,7 @@ packages=(
   # the reader window
   libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui
+  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui dbus-daemon
   fonts-dejavu-core
 )
 

@@ -9,6 +9,7 @@
 
 #include "app/core/BackgroundWork.h"
 #include "app/core/ScriptedRuns.h"
+#include "app/window/Appearance.h"
 #include "app/window/ResourceFolder.h"
 
 namespace wren {
@@ -132,6 +133,8 @@ ReaderApplication::~ReaderApplication() {
 }
 
 void ReaderApplication::startup() {
+  // Light or dark is known before the first window.
+  Appearance::instance();
   if (auto resources = controller_->resourceFolder()) {
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    resources->c_str());

@@ -1,6 +1,7 @@
 #include "app/window/ScreenshotRun.h"
 
 #include "app/window/AboutWindow.h"
+#include "app/window/Appearance.h"
 #include "app/window/Application.h"
 #include "app/window/WindowPicture.h"
 
@@ -42,14 +43,11 @@ MainLoopTask ScreenshotRun::run() {
   co_await pause(600);
   co_await picture(window->window(), window->preview().view(), file("2-view-markdown.png"));
   window->toggleMarkdown();
-  // The dark appearance only for this picture; then back to what it was.
-  GtkSettings* settings = gtk_settings_get_default();
-  gboolean wasDark = FALSE;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &wasDark, nullptr);
-  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  // The dark appearance only for this picture; then back to what the desktop says.
+  Appearance::instance().force(true);
   co_await pause(1000);
   co_await picture(window->window(), window->preview().view(), file("3-reader-dark.png"));
-  g_object_set(settings, "gtk-application-prefer-dark-theme", wasDark, nullptr);
+  Appearance::instance().force(std::nullopt);
   co_await pause(500);
 
   app_.showAbout();

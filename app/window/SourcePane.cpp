@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/Appearance.h"
 #include "app/window/Focus.h"
 #include "highlight/SourceHighlighter.h"
 
@@ -25,7 +26,8 @@ const char* tagForRole(ColorRole role) {
 
 
 // Colour roles of the highlighter, each with a colour that reads well on the light and on
-// the dark text background.
+// the dark text background. Plain text has none: it takes the theme's own text colour,
+// which always reads on the theme's background.
 struct RoleColour {
   const char* tag;
   const char* light;
@@ -33,17 +35,11 @@ struct RoleColour {
 };
 
 constexpr RoleColour kRoleColours[] = {
-    {"label", "#1f2328", "#e6edf3"},     {"secondary", "#59636e", "#9da5ae"},
+    {"label", nullptr, nullptr},         {"secondary", "#59636e", "#9da5ae"},
     {"indigo", "#4b48c9", "#a9a7ff"},    {"orange", "#b35200", "#ffa657"},
     {"link", "#0a5fc7", "#6cb6ff"},      {"teal", "#0b7480", "#56d4dd"},
     {"pink", "#bf1a66", "#ff7eb6"},
 };
-
-bool prefersDark() {
-  gboolean dark = FALSE;
-  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-  return dark;
-}
 
 }  // namespace
 
@@ -85,26 +81,50 @@ SourcePane::SourcePane()
   updatePalette();
 
   // The colours follow the light or dark appearance without a reload.
-  themeSignal_.set(gtk_settings_get_default(),
-                   g_signal_connect_swapped(gtk_settings_get_default(),
-                                            "notify::gtk-application-prefer-dark-theme",
-                                            G_CALLBACK(+[](SourcePane* self) { self->updatePalette(); }),
-                                            this));
+  appearance_ = Appearance::instance().subscribe([this] { updatePalette(); });
 }
 
-SourcePane::~SourcePane() { themeSignal_.reset(); }
+SourcePane::~SourcePane() { Appearance::instance().unsubscribe(appearance_); }
 
 bool SourcePane::hasFocus() const {
   return holdsFocus(GTK_WIDGET(textView_)) || findBar_.hasFocus();
 }
 
 void SourcePane::updatePalette() {
-  bool dark = prefersDark();
+  const bool dark = Appearance::instance().isDark();
   GtkTextTagTable* table = gtk_text_buffer_get_tag_table(gtk_text_view_get_buffer(textView_));
   for (const RoleColour& role : kRoleColours) {
+    if (role.light == nullptr) continue;
     GtkTextTag* tag = gtk_text_tag_table_lookup(table, role.tag);
     g_object_set(tag, "foreground", dark ? role.dark : role.light, nullptr);
   }
+}
+
+GdkRGBA SourcePane::plainTextColour() const {
+  GdkRGBA colour{};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_get_color(gtk_widget_get_style_context(GTK_WIDGET(textView_)), &colour);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return colour;
+}
+
+GdkRGBA SourcePane::roleColour(const char* tag) const {
+  for (const RoleColour& role : kRoleColours) {
+    if (role.light != nullptr && g_strcmp0(role.tag, tag) == 0) {
+      GdkRGBA colour{};
+      gdk_rgba_parse(&colour, Appearance::instance().isDark() ? role.dark : role.light);
+      return colour;
+    }
+  }
+  return plainTextColour();
+}
+
+GdkRGBA SourcePane::backgroundColour() const {
+  GdkRGBA colour{1, 1, 1, 1};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_lookup_color(gtk_widget_get_style_context(GTK_WIDGET(textView_)), "theme_base_color", &colour);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return colour;
 }
 
 void SourcePane::applyFont(double zoom) {

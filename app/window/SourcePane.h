@@ -32,6 +32,12 @@ class SourcePane {
   // The text view or the find bar has the keyboard focus.
   bool hasFocus() const;
 
+  // The colours the pane shows: its plain text, a highlighter role's tag ("link",
+  // "secondary" …) and its background.
+  GdkRGBA plainTextColour() const;
+  GdkRGBA roleColour(const char* tag) const;
+  GdkRGBA backgroundColour() const;
+
  private:
   void applyFont(double zoom);
   void applyHighlighting(const std::string& text);
@@ -44,7 +50,7 @@ class SourcePane {
   GObjectPtr<GtkCssProvider> fontCss_;
   std::string text_;
   double zoom_ = 0;
-  SignalGuard themeSignal_;
+  unsigned appearance_ = 0;  // the subscription to light and dark
 };
 
 }  // namespace wren

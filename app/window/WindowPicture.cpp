@@ -20,7 +20,7 @@ struct Capture {
 GdkRGBA windowBackground(GtkWidget* widget) {
   GdkRGBA colour{1, 1, 1, 1};
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "window_bg_color", &colour);
+  gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "theme_bg_color", &colour);
   G_GNUC_END_IGNORE_DEPRECATIONS
   return colour;
 }

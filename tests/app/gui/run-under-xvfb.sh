@@ -10,6 +10,10 @@ chmod 700 "$scratch/runtime"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 # The software renderer is lighter under Xvfb; no accessibility bus exists there.
 export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y=none NO_AT_BRIDGE=1
-# Never join a running instance of the reader on the user's session bus.
+# Never join a running instance of the reader on the user's session bus. With
+# WREN_TEST_SESSION_BUS=1 the program gets a private bus of its own instead.
 unset DBUS_SESSION_BUS_ADDRESS
+if [ "${WREN_TEST_SESSION_BUS:-0}" = 1 ]; then
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1440x900x24" "$program" "$@"
+fi
 exec xvfb-run -a -s "-screen 0 1440x900x24" "$program" "$@"
