@@ -13,8 +13,10 @@ packages=(
   # the reader window
   libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui dbus-daemon
-  fonts-dejavu-core
+  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui dbus-daemon man-db
+  fonts-dejavu-core fonts-crosextra-carlito
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include "app/cli/IcuData.h"
 #include "app/cli/ModuleLoader.h"
+#include "app/cli/Usage.h"
 #include "app/core/FileReading.h"
 #include "app/core/ModuleEntries.h"
 #include "app/core/TextDecoding.h"
@@ -17,26 +18,6 @@
 namespace wren {
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: wrenfold-markdown [FILE.md...]\n"
-    "       wrenfold-markdown --to html|page [FILE|-]\n"
-    "       wrenfold-markdown --to docx|rtf|pdf [FILE|-] -o OUT\n"
-    "       wrenfold-markdown --self-test\n"
-    "\n"
-    "Without options, opens the files (or the welcome document) in the reader.\n"
-    "\n"
-    "  --to html [FILE|-]   write the HTML fragment of FILE (or standard input) to standard output\n"
-    "  --to page [FILE|-]   write a complete HTML page with the preview style sheet\n"
-    "  --to docx [FILE|-] -o OUT.docx\n"
-    "                       write a Word document, as the window's Word export does\n"
-    "  --to rtf [FILE|-] -o OUT.rtf\n"
-    "                       write a Rich Text document, as the window's Rich Text export does\n"
-    "  --to pdf [FILE|-] -o OUT.pdf\n"
-    "                       print the page into a PDF, as the window's PDF export does (needs a display)\n"
-    "  --self-test          run the Markdown engine's conformance check\n"
-    "  --help               show this help\n"
-    "  --version            show the version\n";
 
 bool has(const std::vector<std::string>& args, std::string_view option) {
   for (std::size_t i = 1; i < args.size(); ++i)
@@ -72,7 +53,7 @@ int convert(const std::vector<std::string>& args) {
       input = args[i];
       haveInput = true;
     } else {
-      std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << usageText();
       return 2;
     }
   }
@@ -157,7 +138,7 @@ int runCommandLine(const std::vector<std::string>& args) {
   if (!has(args, "--help") && !has(args, "-h") && !has(args, "--version")) loadIcuData();
   if (wantsSelfTest(args)) return md::SelfTest::run(std::cout, runExportSelfCheck);
   if (has(args, "--help") || has(args, "-h")) {
-    std::cout << kUsage;
+    std::cout << usageText();
     return 0;
   }
   if (has(args, "--version")) {
@@ -165,7 +146,7 @@ int runCommandLine(const std::vector<std::string>& args) {
     return 0;
   }
   if (has(args, "--to")) return convert(args);
-  std::cerr << kUsage;
+  std::cerr << usageText();
   return 2;
 }
 

@@ -1,7 +1,8 @@
 #include "app/window/Appearance.h"
 
-#include <cstring>
 #include <string>
+
+#include "app/core/SessionBus.h"
 
 namespace wren {
 
@@ -22,21 +23,13 @@ bool namesDarkVariant(const char* theme) {
   return lower.ends_with(":dark") || lower.ends_with("-dark");
 }
 
-// The session bus if one is there; never starts one (dbus-launch) as GLib would.
+// The session bus if one is there; never starts one.
 GDBusConnection* sessionBusIfAny() {
-  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-  std::string fallback;
-  if (address == nullptr || *address == '\0') {
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr) return nullptr;
-    const std::string socket = std::string(runtime) + "/bus";
-    if (!g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)) return nullptr;
-    fallback = "unix:path=" + socket;
-    address = fallback.c_str();
-  }
+  const std::optional<std::string> address = sessionBusAddress();
+  if (!address) return nullptr;
   return g_dbus_connection_new_for_address_sync(
-      address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      address->c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/core/BackgroundWork.h"
 #include "app/core/ScriptedRuns.h"
+#include "app/core/SessionBus.h"
 #include "app/window/Appearance.h"
 #include "app/window/ResourceFolder.h"
 
@@ -51,6 +52,14 @@ void nameApplicationOnce() {
   named = true;
 }
 
+// One reader for the user: a second start hands its files to the first over the session
+// bus and returns. A scripted run is a program of its own, and without a bus there is no
+// one to hand to (and GLib would try to start a bus).
+GApplicationFlags applicationFlags(const std::vector<std::string>& args) {
+  const bool alone = asksForScriptedRun(args) || !sessionBusAddress();
+  return GApplicationFlags(G_APPLICATION_HANDLES_OPEN | (alone ? G_APPLICATION_NON_UNIQUE : 0));
+}
+
 // Milliseconds since the kernel started this process, for the start-up report.
 double millisecondsSinceProcessStart() {
   std::ifstream statFile("/proc/self/stat");
@@ -73,10 +82,7 @@ double millisecondsSinceProcessStart() {
 
 ReaderApplication::ReaderApplication(std::vector<std::string> args)
     : args_((nameApplicationOnce(), std::move(args))),
-      // A scripted run is a program of its own, never handed to a reader already running.
-      application_(GObjectPtr<GtkApplication>::adopt(gtk_application_new(
-          kApplicationId, GApplicationFlags(G_APPLICATION_HANDLES_OPEN |
-                                            (asksForScriptedRun(args_) ? G_APPLICATION_NON_UNIQUE : 0))))),
+      application_(GObjectPtr<GtkApplication>::adopt(gtk_application_new(kApplicationId, applicationFlags(args_)))),
       settings_(Settings::defaultPath()),
       recent_(kApplicationName, findResourceFolder()),
       host_(application_.get(), recent_, services_) {
