@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace wren {
 
@@ -11,6 +12,26 @@ std::string scrollToScript(double y) {
   std::string number(buffer.data(), error == std::errc() ? end : buffer.data());
   if (number.find_first_of(".eEn") == std::string::npos) number += ".0";
   return "window.scrollTo(0, " + number + ")";
+}
+
+std::string scrollToAnchorScript(const std::string& id) {
+  // The id goes in as a JSON-style string: quotes, backslashes and controls escaped.
+  std::string quoted = "\"";
+  for (const char c : id) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '"';
+  return "(() => { const e = document.getElementById(" + quoted +
+         "); if (!e) return false; window.scrollTo(0, window.scrollY + e.getBoundingClientRect().top); return true; })()";
 }
 
 }  // namespace wren

@@ -13,6 +13,8 @@ constexpr const char* kReaderGroup = "Reader";
 constexpr const char* kZoomKey = "TextZoom";
 constexpr const char* kWindowGroup = "WrenMarkdownReader";
 constexpr const char* kToolbarKey = "ToolbarItems";
+constexpr const char* kOutlineShownKey = "OutlineShown";
+constexpr const char* kOutlineWidthKey = "OutlineWidth";
 
 struct KeyFile {
   KeyFile() : file(g_key_file_new()) {}
@@ -62,6 +64,8 @@ void Settings::load() {
     toolbarItems_ = std::vector<std::string>(items, items + count);
     g_strfreev(items);
   }
+  outlineShown_ = g_key_file_get_boolean(keys.file, kWindowGroup, kOutlineShownKey, nullptr);
+  outlineWidth_ = readInt(keys.file, kWindowGroup, kOutlineWidthKey);
   std::optional<int> width = readInt(keys.file, kWindowGroup, "Width");
   std::optional<int> height = readInt(keys.file, kWindowGroup, "Height");
   if (width && height) windowSize_ = WindowSize{*width, *height};
@@ -79,6 +83,8 @@ bool Settings::save() const {
   } else {
     g_key_file_remove_key(keys.file, kWindowGroup, kToolbarKey, nullptr);
   }
+  g_key_file_set_boolean(keys.file, kWindowGroup, kOutlineShownKey, outlineShown_);
+  if (outlineWidth_) g_key_file_set_integer(keys.file, kWindowGroup, kOutlineWidthKey, *outlineWidth_);
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
     g_key_file_set_integer(keys.file, kWindowGroup, "Height", windowSize_->height);
@@ -99,6 +105,24 @@ double Settings::setZoom(double zoom) {
   zoom_ = std::clamp(std::isfinite(zoom) ? zoom : 1.0, kMinZoom, kMaxZoom);
   save();
   return *zoom_;
+}
+
+void Settings::setOutlineShown(bool shown) {
+  if (shown == outlineShown_) return;
+  outlineShown_ = shown;
+  save();
+}
+
+std::optional<int> Settings::outlineWidth() const {
+  // A width no one could read headings in, or wider than any screen, is not worth keeping.
+  if (!outlineWidth_ || *outlineWidth_ < 120 || *outlineWidth_ > 2000) return std::nullopt;
+  return outlineWidth_;
+}
+
+void Settings::setOutlineWidth(int width) {
+  if (outlineWidth_ == width) return;
+  outlineWidth_ = width;
+  save();
 }
 
 std::optional<std::vector<std::string>> Settings::toolbarItems() const { return toolbarItems_; }

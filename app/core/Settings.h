@@ -32,6 +32,12 @@ class Settings {
   // Stores the zoom limited to [0.5, 3.0]; the value stored.
   double setZoom(double zoom);
 
+  // The outline beside the page: whether it is shown, and how wide (nothing: the default).
+  bool outlineShown() const { return outlineShown_; }
+  void setOutlineShown(bool shown);
+  std::optional<int> outlineWidth() const;
+  void setOutlineWidth(int width);
+
   // The toolbar items shown, by name, in order, when the user has chosen them.
   std::optional<std::vector<std::string>> toolbarItems() const;
   // Remembers the chosen items; nothing restores the defaults.
@@ -51,6 +57,8 @@ class Settings {
   std::optional<double> zoom_;
   std::optional<WindowSize> windowSize_;
   std::optional<std::vector<std::string>> toolbarItems_;
+  bool outlineShown_ = false;
+  std::optional<int> outlineWidth_;
 };
 
 }  // namespace wren

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/core/BackgroundWork.h"
+#include "app/core/ProcessClock.h"
 #include "app/core/ScriptedRuns.h"
 #include "app/core/SessionBus.h"
 #include "app/window/Appearance.h"
@@ -58,24 +59,6 @@ void nameApplicationOnce() {
 GApplicationFlags applicationFlags(const std::vector<std::string>& args) {
   const bool alone = asksForScriptedRun(args) || !sessionBusAddress();
   return GApplicationFlags(G_APPLICATION_HANDLES_OPEN | (alone ? G_APPLICATION_NON_UNIQUE : 0));
-}
-
-// Milliseconds since the kernel started this process, for the start-up report.
-double millisecondsSinceProcessStart() {
-  std::ifstream statFile("/proc/self/stat");
-  std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-  std::size_t paren = stat.rfind(')');
-  if (paren == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(paren + 2));
-  std::string field;
-  unsigned long long startTicks = 0;
-  for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) startTicks = std::stoull(field);
-  }
-  std::ifstream uptimeFile("/proc/uptime");
-  double uptime = 0;
-  uptimeFile >> uptime;
-  return (uptime - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
 }  // namespace
@@ -205,7 +188,15 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
                 reader->lastRenderMilliseconds(), reader->lastSourceMilliseconds(),
                 reader->preview().lastLoadMilliseconds());
     std::fflush(stdout);
-    if (quit) g_application_quit(G_APPLICATION(application_.get()));
+    // With the outline shown, the report waits for its first frame too.
+    reader->whenOutlineDrawn([this, reader, quit] {
+      if (reader->isOutlineVisible()) {
+        std::printf("startup: outline first frame %.1f ms after process start (%zu headings)\n",
+                    reader->outlineFirstFrameMilliseconds(), reader->outline().entries().size());
+        std::fflush(stdout);
+      }
+      if (quit) g_application_quit(G_APPLICATION(application_.get()));
+    });
   });
 }
 

@@ -84,7 +84,8 @@ MenuBar buildMenuBar(GMenuModel* recentSection) {
   g_menu_append(menu.viewMarkdownSection.get(), "View Markdown", "win.toggle-markdown");
   g_menu_append_section(view, nullptr, G_MENU_MODEL(menu.viewMarkdownSection.get()));
   GMenu* viewRest = g_menu_new();
-  appendSections(viewRest, {{"Actual Size", "win.actual-size"}, {"Zoom In", "win.zoom-in"},
+  appendSections(viewRest, {{"Show Outline", "win.toggle-outline"}, {"Go to Heading\u2026", "win.go-to-heading"},
+                            kSeparator, {"Actual Size", "win.actual-size"}, {"Zoom In", "win.zoom-in"},
                             {"Zoom Out", "win.zoom-out"}, kSeparator,
                             {"Show Toolbar", "win.toggle-toolbar"},
                             {"Customize Toolbar\u2026", "win.customize-toolbar"}});
@@ -140,6 +141,8 @@ void installAccelerators(GtkApplication* application) {
       {"win.zoom-in", {"<Control>plus", "<Control>equal"}},
       {"win.zoom-out", {"<Control>minus"}},
       {"win.toggle-toolbar", {"<Alt><Control>t"}},
+      {"win.toggle-outline", {"<Shift><Control>o"}},
+      {"win.go-to-heading", {"<Control>l"}},
       {"app.minimize", {"<Control>m"}},
   };
   for (const Accelerator& accelerator : kAccelerators) {

@@ -48,9 +48,27 @@ PreviewWebView::PreviewWebView(double zoom)
     : cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
   WebKitWebContext* context = webkit_web_context_get_default();
   registerLocalFileScheme(context);
+  // The reader's own observer of the page runs in a world of its own; the page's scripts
+  // never run at all.
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* observer = webkit_user_script_new_for_world(
+      kHeadingObserverScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+      kReaderScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, observer);
+  webkit_user_script_unref(observer);
+  webkit_user_content_manager_register_script_message_handler(content, kHeadingInViewMessage, kReaderScriptWorld);
+  g_signal_connect(content, (std::string("script-message-received::") + kHeadingInViewMessage).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+                     if (!self->onHeadingInView || !jsc_value_is_string(value)) return;
+                     char* id = jsc_value_to_string(value);
+                     self->onHeadingInView(id != nullptr ? id : "");
+                     g_free(id);
+                   }),
+                   this);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                       sharedSettings(), nullptr));
+                                       sharedSettings(), "user-content-manager", content, nullptr));
   g_object_ref_sink(view_);
+  content_ = GObjectPtr<WebKitUserContentManager>::adopt(content);
   gtk_widget_set_hexpand(widget(), TRUE);
   gtk_widget_set_vexpand(widget(), TRUE);
   gtk_accessible_update_property(GTK_ACCESSIBLE(view_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Preview", -1);
@@ -112,6 +130,7 @@ void PreviewWebView::installZoomGestures() {
 
 PreviewWebView::~PreviewWebView() {
   g_cancellable_cancel(cancellable_.get());
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
   endSchemeReads(view_);
   g_signal_handlers_disconnect_by_data(view_, this);
   GListModel* controllers = gtk_widget_observe_controllers(widget());

@@ -50,6 +50,8 @@ class PreviewWebView {
   std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
   // Ctrl + mouse wheel: steps to zoom in (positive) or out.
   std::function<void(double steps)> onZoomSteps;
+  // The page scrolled to another section: the id of its heading ("" above the first).
+  std::function<void(const std::string& id)> onHeadingInView;
   // A touchpad pinch: the scale since it began, and whether it has ended.
   std::function<void(double scale, bool ended)> onPinch;
 
@@ -66,6 +68,7 @@ class PreviewWebView {
 
   WebKitWebView* view_;  // owned by the widget tree once packed; we keep a reference
   GObjectPtr<GCancellable> cancellable_;
+  GObjectPtr<WebKitUserContentManager> content_;  // the reader's own scripts and their messages
   std::optional<std::string> baseURL_;
   std::optional<double> pendingScrollY_;
   bool readingScroll_ = false;  // the offset of the page shown is being read

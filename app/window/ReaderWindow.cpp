@@ -119,7 +119,8 @@ void ReaderWindow::buildLayout() {
   gtk_box_append(GTK_BOX(column), toolbar_.bar);
   gtk_box_append(GTK_BOX(column), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
-  gtk_box_append(GTK_BOX(column), GTK_WIDGET(split_));
+  buildOutline();
+  gtk_box_append(GTK_BOX(column), GTK_WIDGET(outerSplit_));
   gtk_window_set_child(window_, column);
 }
 
@@ -147,12 +148,16 @@ void ReaderWindow::installActions() {
       {"zoom-out", [](ReaderWindow& w) { w.zoomBy(1 / Settings::kZoomStep); }},
       {"actual-size", [](ReaderWindow& w) { w.services_.setZoom(1.0, true); }},
       {"customize-toolbar", [](ReaderWindow& w) { w.customizeToolbar(); }},
+      {"toggle-outline", [](ReaderWindow& w) { w.toggleOutline(); }},
+      {"go-to-heading", [](ReaderWindow& w) { w.goToHeading(); }},
   };
   for (const Entry& entry : kEntries) {
-    // "Show Toolbar" carries its state, so the menu shows a check mark while it is shown.
-    GSimpleAction* action = std::string_view(entry.name) == "toggle-toolbar"
-                                ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(TRUE))
-                                : g_simple_action_new(entry.name, nullptr);
+    // "Show Toolbar" and "Show Outline" carry their state: the menu shows a check mark.
+    const std::string_view name = entry.name;
+    GSimpleAction* action =
+        name == "toggle-toolbar" || name == "toggle-outline"
+            ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(name == "toggle-toolbar"))
+            : g_simple_action_new(entry.name, nullptr);
     g_object_set_data(G_OBJECT(action), "wren-run", reinterpret_cast<gpointer>(entry.run));
     // The window's action map owns the action, so the window outlives it.
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant*, gpointer data) {
@@ -168,6 +173,7 @@ void ReaderWindow::installActions() {
 
 void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
+  updateOutline();
   std::optional<std::string> base = schemeURLForPath(document_.path());
   md::HTMLRenderer renderer([](const std::string& source) { return mapImageSource(source); });
   std::string body = renderer.render(document_.markdown());
@@ -266,6 +272,7 @@ void ReaderWindow::customizeToolbar() {
 }
 
 void ReaderWindow::rememberSize() {
+  rememberOutlineWidth();
   if (gtk_window_is_maximized(window_) || gtk_window_is_fullscreen(window_)) return;
   int width = 0;
   int height = 0;

@@ -10,6 +10,7 @@
 #include "app/core/DocumentController.h"
 #include "app/window/ExportDialog.h"
 #include "app/window/LinkOpener.h"
+#include "app/window/OutlinePanel.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderWindowToolbar.h"
@@ -63,6 +64,20 @@ class ReaderWindow final : public DocumentView {
   void findPrevious();
   void useSelectionForFind();
   PreviewFind& previewFind() { return previewFind_; }
+
+  // The outline (ReaderWindowOutline.cpp): shown only for documents with two headings or
+  // more; its state and width are the user's, for every window.
+  bool isOutlineVisible() const;
+  void toggleOutline();
+  // Scrolls the page (and the source, when shown) to the heading.
+  void goTo(const OutlineEntry& heading);
+  // The Go to Heading popover; nothing for a document without an outline.
+  GtkPopover* goToHeading();
+  OutlinePanel& outline() { return outline_; }
+  // Runs the task once the outline has drawn its first frame (at once when it is hidden or
+  // has), and when that was, after the process started.
+  void whenOutlineDrawn(std::function<void()> task);
+  double outlineFirstFrameMilliseconds() const { return outlineFirstFrame_.value_or(-1); }
   // The source pane is shown and has the keyboard focus (its text or its find bar).
   bool sourceHasFocus() const;
   ReaderToolbar& toolbar() { return toolbar_; }
@@ -105,13 +120,23 @@ class ReaderWindow final : public DocumentView {
   void rememberSize();
   void fillSourcePane();
   GtkPageSetup* pageSetup();
+  void buildOutline();
+  bool outlineAvailable() const;
+  void updateOutline();
+  void showOutline(bool shown);
+  void rememberOutlineWidth();
+  void noteOutlineFirstFrame();
 
   ReaderDocument& document_;
   ReaderServices& services_;
   GtkWindow* window_;  // owned by GTK (the application's window list); destroyed by us
   PreviewWebView preview_;
   SourcePane source_;
-  GtkPaned* split_ = nullptr;
+  GtkPaned* split_ = nullptr;       // the source pane and the page
+  GtkPaned* outerSplit_ = nullptr;  // the outline and the rest
+  OutlinePanel outline_;
+  std::optional<double> outlineFirstFrame_;
+  std::vector<std::function<void()>> outlineWaiters_;
   ReaderToolbar toolbar_;
   PreviewFind previewFind_;  // after the toolbar, whose field it uses
   GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment

@@ -61,6 +61,8 @@ ReaderToolbar buildReaderToolbar() {
     gtk_box_append(GTK_BOX(toolbar.bar), item);
     toolbar.items[identifier] = item;
   };
+  append("WrenMarkdown.Outline", makeButton({"Outline", "Show the document's headings beside the page",
+                                             "view-list-symbolic", "win.toggle-outline"}));
   gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(true));
   append("WrenMarkdown.ViewMarkdown", toolbar.markdownButton);
   gtk_box_append(GTK_BOX(toolbar.bar), makeSpace(false));

@@ -17,6 +17,7 @@ struct ToolbarItem {
   const char* name;
 };
 inline constexpr ToolbarItem kToolbarItems[] = {
+    {"WrenMarkdown.Outline", "Outline"},
     {"WrenMarkdown.ViewMarkdown", "View Markdown"},
     {"WrenMarkdown.Print", "Print"},
     {"WrenMarkdown.ExportPDF", "PDF"},
@@ -35,8 +36,9 @@ struct ReaderToolbar {
   std::map<std::string, GtkWidget*> items;  // by identifier
 };
 
-// Flexible space, View Markdown, space, Print, PDF, Word, space, Find. The buttons fire the
-// window actions "win.toggle-markdown", "win.print", "win.export-pdf", "win.export-word".
+// Outline, flexible space, View Markdown, space, Print, PDF, Word, space, Find. The buttons
+// fire the window actions "win.toggle-outline", "win.toggle-markdown", "win.print",
+// "win.export-pdf", "win.export-word".
 ReaderToolbar buildReaderToolbar();
 
 // Shows the items named in `shown` and hides the others.

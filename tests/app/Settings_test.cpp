@@ -71,6 +71,19 @@ TEST(Settings, ToolbarItemsSurviveARestartAndCanBeForgotten) {
   EXPECT_EQ(Settings(path).toolbarItems(), std::nullopt);
 }
 
+TEST(Settings, TheOutlinesStateSurvivesARestart) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_FALSE(Settings(path).outlineShown());
+  EXPECT_EQ(Settings(path).outlineWidth(), std::nullopt);
+  Settings(path).setOutlineShown(true);
+  Settings(path).setOutlineWidth(260);
+  EXPECT_TRUE(Settings(path).outlineShown());
+  EXPECT_EQ(Settings(path).outlineWidth(), 260);
+  Settings(path).setOutlineWidth(20);  // too narrow to be kept
+  EXPECT_EQ(Settings(path).outlineWidth(), std::nullopt);
+}
+
 TEST(Settings, WindowSizeAndZoomSurviveARestart) {
   ScratchFolder folder;
   std::string path = folder.file("wrenfold-markdown/settings.ini");  // the folder is made on save

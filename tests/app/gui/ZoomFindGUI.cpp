@@ -328,10 +328,12 @@ TEST_F(ZoomFindGUI, TheToolbarItemsChosenApplyToEveryWindowAndAreRemembered) {
   GtkWindow* dialog = toolbarDialog();
   ASSERT_NE(dialog, nullptr);
   maybeSaveWindowPicture(dialog, "customize-toolbar.png");
-  // The switches follow the items: View Markdown, Print, PDF, Word, Find.
+  // The switches follow the items.
   const std::vector<GtkWidget*> switches = widgetsOfType(GTK_WIDGET(dialog), GTK_TYPE_SWITCH);
   ASSERT_EQ(switches.size(), std::size(kToolbarItems));
-  gtk_switch_set_active(GTK_SWITCH(switches[1]), FALSE);
+  const auto print = std::find_if(std::begin(kToolbarItems), std::end(kToolbarItems),
+                                  [](const ToolbarItem& item) { return std::string(item.name) == "Print"; });
+  gtk_switch_set_active(GTK_SWITCH(switches[static_cast<std::size_t>(print - std::begin(kToolbarItems))]), FALSE);
   for (ReaderWindow* window : {first, second}) {
     EXPECT_FALSE(printShown(window));
     EXPECT_TRUE(gtk_widget_get_visible(window->toolbar().items.at("WrenMarkdown.ExportPDF")));
