@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer + ASan + UBSan) and runs each for a while.
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]   (default 300 seconds, every target)
 # Targets: parse_render (the engine), docx (the Word export), rtf (the Rich Text export and
-# the RTF reader), decode_text (file decoding).
+# the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
+# and linear text).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -11,7 +12,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
