@@ -7,15 +7,20 @@ function(wren_defaults target)
   endif()
 endfunction()
 
-# Builds the model of a document out of hundreds of thousands of small allocations, and
-# re-parses on every change on disk: mimalloc (replacing malloc for the whole process)
-# makes that about a third cheaper than the C library's allocator. Not with the
-# sanitizers, which bring their own allocator.
+# Builds the model of a document out of many small allocations, and re-parses on every
+# change on disk: mimalloc (replacing malloc for the whole process) makes that cheaper than
+# the C library's allocator. Not with the sanitizers, which bring their own allocator.
+# With TUNED_BY_PROGRAM the program tunes it once it knows what kind of run it is
+# (app/cli/AllocatorSetup.h); otherwise it is tuned for parsing again and again.
 function(wren_fast_allocator target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TUNED_BY_PROGRAM" "" "")
   if(WREN_MIMALLOC AND NOT WREN_SANITIZE AND NOT WREN_FUZZ)
     find_package(mimalloc CONFIG REQUIRED)
     target_link_libraries(${target} PRIVATE mimalloc)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/cli/AllocatorSetup.cpp)
+    if(arg_TUNED_BY_PROGRAM)
+      target_compile_definitions(${target} PRIVATE WREN_ALLOCATOR_TUNED_BY_PROGRAM=1)
+    endif()
   endif()
 endfunction()
 

@@ -39,7 +39,7 @@ std::string DocxBuilder::paragraphProperties(int Q, int L, const char* style, st
 // rest of a list item) or the items of a list. An explicit stack instead of recursion keeps
 // deeply nested documents from exhausting the call stack.
 struct BlockFrame {
-  const md::Blocks* blocks = nullptr;
+  md::Blocks blocks;
   const md::MarkdownList* list = nullptr;
   std::size_t next = 0;
   int Q = 0;
@@ -52,10 +52,10 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
   // Starts a block: containers become frames, everything else is written at once.
   auto start = [&](const md::Block& block, int q, int l) {
     if (block.kind == md::Block::Kind::blockQuote) {
-      stack.push_back({&block.children, nullptr, 0, q + 1, l, nullptr});
+      stack.push_back({block.children(), nullptr, 0, q + 1, l, nullptr});
     } else if (block.kind == md::Block::Kind::list) {
       auto layout = std::make_shared<const ListLayout>(startList(block.list(), q, l));
-      stack.push_back({nullptr, &block.list(), 0, q, l, std::move(layout)});
+      stack.push_back({{}, &block.list(), 0, q, l, std::move(layout)});
     } else {
       appendLeafBlock(block, q, l, out);
     }
@@ -64,12 +64,12 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
   while (!stack.empty()) {
     BlockFrame& frame = stack.back();
     const int q = frame.Q, l = frame.L;
-    if (frame.blocks) {
-      if (frame.next == frame.blocks->size()) {
+    if (frame.list == nullptr) {
+      if (frame.next == frame.blocks.size()) {
         stack.pop_back();
         continue;
       }
-      start((*frame.blocks)[frame.next++], q, l);
+      start(frame.blocks[frame.next++], q, l);
       continue;
     }
     if (frame.next == frame.list->items.size()) {
@@ -81,7 +81,7 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
     const std::size_t used = appendItemHead(item, q, l, *layout, out);
     // The item's remaining blocks sit one level deeper; a first block that is not a
     // paragraph is among them, after the empty numbered paragraph.
-    stack.push_back({&item.blocks, nullptr, used, q, l + 1, nullptr});
+    stack.push_back({item.blocks(), nullptr, used, q, l + 1, nullptr});
   }
 }
 
@@ -91,23 +91,23 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
     case Kind::paragraph:
       out += "<w:p>";
       out += paragraphProperties(Q, L, nullptr, {});
-      appendRuns(block.inlines, {}, out);
+      appendRuns(block.inlines(), {}, out);
       out += "</w:p>";
       break;
     case Kind::heading: {
-      const std::string name = bookmarkName(slugger_.slug(md::plainText(block.inlines)));
+      const std::string name = bookmarkName(slugger_.slug(md::plainText(block.inlines())));
       const std::string id = str(++bookmarkID_);
-      out += "<w:p><w:pPr><w:pStyle w:val=\"Heading" + str(block.level) + "\"/></w:pPr><w:bookmarkStart w:id=\"" +
+      out += "<w:p><w:pPr><w:pStyle w:val=\"Heading" + str(block.level()) + "\"/></w:pPr><w:bookmarkStart w:id=\"" +
              id + "\" w:name=\"" + name + "\"/>";
-      appendRuns(block.inlines, {}, out);
+      appendRuns(block.inlines(), {}, out);
       out += "<w:bookmarkEnd w:id=\"" + id + "\"/></w:p>";
       break;
     }
     case Kind::code:
-      appendCodeBlock(block.text, Q, L, out);
+      appendCodeBlock(block.text(), Q, L, out);
       break;
     case Kind::html:
-      appendHTMLBlock(block.text, Q, L, out);
+      appendHTMLBlock(block.text(), Q, L, out);
       break;
     case Kind::table:
       appendTable(block.table(), Q, L, out);
@@ -123,7 +123,7 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
   }
 }
 
-void DocxBuilder::appendCodeBlock(const std::string& text, int Q, int L, std::string& out) {
+void DocxBuilder::appendCodeBlock(std::string_view text, int Q, int L, std::string& out) {
   std::string_view rest = text;
   if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
   std::string runs;
@@ -145,9 +145,9 @@ void DocxBuilder::appendCodeBlock(const std::string& text, int Q, int L, std::st
   out += "</w:p>";
 }
 
-void DocxBuilder::appendHTMLBlock(const std::string& html, int Q, int L, std::string& out) {
+void DocxBuilder::appendHTMLBlock(std::string_view html, int Q, int L, std::string& out) {
   const std::size_t first = html.find_first_not_of(" \t\n\r\v\f");
-  if (first != std::string::npos && html.compare(first, 4, "<!--") == 0) return;
+  if (first != std::string_view::npos && html.substr(first).starts_with("<!--")) return;
   std::string content;
   for (const std::string& source : imageSources(html)) content += imageRun(source, {}, {});
   if (const std::string text = htmlText(html); !text.empty()) content += textRun(text, {});
@@ -162,7 +162,7 @@ DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int
   ListLayout layout;
   const int level = std::min(L, 8);
   const bool numbered =
-      std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked.has_value(); });
+      std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked().has_value(); });
   if (numbered) {
     const std::string N = str(static_cast<std::int64_t>(numInstances_.size()) + 1);
     std::string num = "<w:num w:numId=\"" + N + "\"><w:abstractNumId w:val=\"" + (list.ordered ? "2" : "1") + "\"/>";
@@ -186,11 +186,12 @@ DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int
 
 std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
                                         std::string& out) {
-  if (item.blocks.empty()) {
+  const md::Blocks blocks = item.blocks();
+  if (blocks.empty()) {
     out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties) + "</w:p>";
     return 0;
   }
-  const md::Block& first = item.blocks.front();
+  const md::Block& first = blocks.front();
   if (first.kind != md::Block::Kind::paragraph) {
     out += "<w:p>" + paragraphProperties(Q, L + 1, "ListParagraph", layout.numberProperties + layout.hanging) +
            "</w:p>";
@@ -198,8 +199,8 @@ std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q,
   }
   std::string_view itemNumber = layout.numberProperties;
   const char* box = nullptr;
-  if (item.checked) {
-    box = *item.checked ? "\u2612" : "\u2610";
+  if (const std::optional<bool> checked = item.checked()) {
+    box = *checked ? "\u2612" : "\u2610";
     itemNumber = {};
   }
   out += "<w:p>";
@@ -210,7 +211,7 @@ std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q,
     out += box;
     out += " </w:t></w:r>";
   }
-  appendRuns(first.inlines, {}, out);
+  appendRuns(first.inlines(), {}, out);
   out += "</w:p>";
   return 1;
 }
@@ -221,7 +222,7 @@ void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std:
   const std::int64_t available = pageWidthTwips() - 2880 - T;
 
   std::vector<std::size_t> chars(columns, 0);
-  auto measure = [&](const std::vector<md::Inlines>& cells) {
+  auto measure = [&](md::TableRow cells) {
     for (std::size_t c = 0; c < cells.size() && c < columns; ++c)
       chars[c] = std::max(chars[c], graphemeCount(md::plainText(cells[c]), 60));
   };
@@ -253,7 +254,7 @@ void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std:
     }
   };
   const md::Inlines none;
-  auto appendRow = [&](const std::vector<md::Inlines>& cells, bool header) {
+  auto appendRow = [&](md::TableRow cells, bool header) {
     out += header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
     for (std::size_t c = 0; c < columns; ++c) {
       out += "<w:tc><w:tcPr><w:tcW w:w=\"" + str(widths[c]) + "\" w:type=\"dxa\"/>";

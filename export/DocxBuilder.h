@@ -52,7 +52,7 @@ class DocxBuilder {
   std::string paragraphProperties(int Q, int L, const char* style, std::string_view extra) const;
 
   // Runs, hyperlinks and footnotes.
-  std::string runsXML(const md::Inlines& inlines, RunStyle style);
+  std::string runsXML(md::Inlines inlines, RunStyle style);
   // One run holding `text` (tabs and line feeds as their own elements); empty for empty text.
   static std::string textRun(std::string_view text, std::string_view runProperties);
   static void appendTextRun(std::string& out, std::string_view text, std::string_view runProperties);
@@ -78,12 +78,12 @@ class DocxBuilder {
   std::size_t appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
                              std::string& out);
   void appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out);
-  void appendCodeBlock(const std::string& text, int Q, int L, std::string& out);
-  void appendHTMLBlock(const std::string& html, int Q, int L, std::string& out);
-  void appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out);
+  void appendCodeBlock(std::string_view text, int Q, int L, std::string& out);
+  void appendHTMLBlock(std::string_view html, int Q, int L, std::string& out);
+  void appendRuns(md::Inlines inlines, RunStyle style, std::string& out);
   void appendInline(const md::Inline& inline_, RunStyle style, std::string& out);
   void closeLink(const md::Inline& link, std::size_t contentStart, std::string& out);
-  void appendInlineHTML(const std::string& html, RunStyle style, std::string& out);
+  void appendInlineHTML(std::string_view html, RunStyle style, std::string& out);
   std::optional<Bytes> imageBytes(const std::string& source) const;
   // Page width in twentieths of a point, truncated.
   std::int64_t pageWidthTwips() const;
@@ -96,7 +96,7 @@ class DocxBuilder {
   std::vector<std::string> numInstances_;
   std::vector<std::string> footnoteXML_;
   std::set<std::int64_t> footnotesWritten_;
-  std::unordered_map<std::int64_t, const md::Blocks*> footnoteBodies_;
+  std::unordered_map<std::int64_t, md::Blocks> footnoteBodies_;
   std::int64_t drawingID_ = 1;
   std::int64_t bookmarkID_ = 0;
   md::HeadingSlugger slugger_;

@@ -13,11 +13,11 @@ std::int64_t DocxBuilder::pageWidthTwips() const {
 }
 
 Bytes DocxBuilder::buildPackage(const md::Markdown& document) {
-  for (const md::Footnote& note : document.footnotes) footnoteBodies_[note.number] = &note.blocks;
+  for (const md::Footnote& note : document.footnotes()) footnoteBodies_[note.number] = note.blocks;
 
   std::string documentPart = docx::documentStart();
-  documentPart.reserve(document.blocks.size() * 256 + 1024);
-  for (const md::Block& block : document.blocks) appendBlock(block, 0, 0, documentPart);
+  documentPart.reserve(document.blocks().size() * 256 + 1024);
+  for (const md::Block& block : document.blocks()) appendBlock(block, 0, 0, documentPart);
   documentPart += docx::sectionProperties(pageWidthTwips(),
                                           static_cast<std::int64_t>(std::trunc(options_.paperSize.height * 20)));
   documentPart += docx::kDocumentEnd;

@@ -94,7 +94,7 @@ void DocxBuilder::appendTextRun(std::string& run, std::string_view text, std::st
   run += "</w:r>";
 }
 
-std::string DocxBuilder::runsXML(const md::Inlines& inlines, RunStyle style) {
+std::string DocxBuilder::runsXML(md::Inlines inlines, RunStyle style) {
   std::string out;
   appendRuns(inlines, style, out);
   return out;
@@ -103,7 +103,7 @@ std::string DocxBuilder::runsXML(const md::Inlines& inlines, RunStyle style) {
 // A list of inlines being written: the formatting it inherits, and for a link's content
 // where that content starts, so the hyperlink can be wrapped around it once it is complete.
 struct InlineFrame {
-  const md::Inlines* list;
+  md::Inlines list;
   std::size_t next;
   RunStyle style;
   const md::Inline* link;
@@ -112,36 +112,36 @@ struct InlineFrame {
 
 // Walks the inlines with an explicit stack so deeply nested emphasis cannot exhaust the
 // call stack.
-void DocxBuilder::appendRuns(const md::Inlines& inlines, RunStyle style, std::string& out) {
+void DocxBuilder::appendRuns(md::Inlines inlines, RunStyle style, std::string& out) {
   using Kind = md::Inline::Kind;
-  std::vector<InlineFrame> stack{{&inlines, 0, style, nullptr, 0}};
+  std::vector<InlineFrame> stack{{inlines, 0, style, nullptr, 0}};
   while (!stack.empty()) {
     InlineFrame& frame = stack.back();
-    if (frame.next == frame.list->size()) {
+    if (frame.next == frame.list.size()) {
       if (frame.link) closeLink(*frame.link, frame.contentStart, out);
       stack.pop_back();
       continue;
     }
-    const md::Inline& in = (*frame.list)[frame.next++];
+    const md::Inline& in = frame.list[frame.next++];
     RunStyle inner = frame.style;
     switch (in.kind) {
       case Kind::emphasis:
         inner.italic = true;
-        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        stack.push_back({in.children(), 0, inner, nullptr, 0});
         break;
       case Kind::strong:
         inner.bold = true;
-        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        stack.push_back({in.children(), 0, inner, nullptr, 0});
         break;
       case Kind::strikethrough:
         inner.strikethrough = true;
-        stack.push_back({&in.children, 0, inner, nullptr, 0});
+        stack.push_back({in.children(), 0, inner, nullptr, 0});
         break;
       case Kind::link:
         // The content is written first, so a picture inside it gets its relationship
         // before the link does.
         inner.link = true;
-        stack.push_back({&in.children, 0, inner, &in, out.size()});
+        stack.push_back({in.children(), 0, inner, &in, out.size()});
         break;
       default:
         appendInline(in, inner, out);
@@ -170,27 +170,25 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
   using Kind = md::Inline::Kind;
   switch (in.kind) {
     case Kind::text:
-      appendTextRun(out, in.text, runProperties(style));
+      appendTextRun(out, in.text(), runProperties(style));
       break;
     case Kind::code:
-      appendTextRun(out, in.text, codeRunProperties(style));
+      appendTextRun(out, in.text(), codeRunProperties(style));
       break;
     case Kind::emphasis:
     case Kind::strong:
     case Kind::strikethrough:
-    case Kind::link: {
-      const md::Inlines single{in};
-      appendRuns(single, style, out);
+    case Kind::link:
+      appendRuns(md::Inlines(&in, 1), style, out);
       break;
-    }
     case Kind::image:
       out += imageRun(std::string(in.source()), md::plainText(in.alt()), std::string(in.title()));
       break;
     case Kind::html:
-      appendInlineHTML(in.text, style, out);
+      appendInlineHTML(in.text(), style, out);
       break;
     case Kind::footnoteReference:
-      out += footnoteRun(in.number);
+      out += footnoteRun(in.number());
       break;
     case Kind::softBreak:
       appendTextRun(out, " ", runProperties(style));
@@ -201,7 +199,7 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
   }
 }
 
-void DocxBuilder::appendInlineHTML(const std::string& html, RunStyle style, std::string& out) {
+void DocxBuilder::appendInlineHTML(std::string_view html, RunStyle style, std::string& out) {
   auto startsWithNoCase = [&](std::string_view prefix) {
     if (html.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -247,7 +245,7 @@ std::string DocxBuilder::footnoteRun(int number) {
   footnotesWritten_.insert(number);
   insideFootnote_ = true;
   std::string xml;
-  for (const md::Block& block : *body->second) appendBlock(block, 0, 0, xml);
+  for (const md::Block& block : body->second) appendBlock(block, 0, 0, xml);
   insideFootnote_ = false;
   const std::string id = std::to_string(footnoteXML_.size() + 1);
   footnoteXML_.push_back("<w:footnote w:id=\"" + id + "\">" + withFootnoteMark(xml) + "</w:footnote>");

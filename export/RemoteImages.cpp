@@ -18,27 +18,27 @@ constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 // cannot exhaust the call stack.
 class SourceCollector {
  public:
-  void blocks(const md::Blocks& roots) {
-    std::vector<std::pair<const md::Blocks*, std::size_t>> stack{{&roots, 0}};
+  void blocks(md::Blocks roots) {
+    std::vector<std::pair<md::Blocks, std::size_t>> stack{{roots, 0}};
     while (!stack.empty()) {
       auto& [list, index] = stack.back();
-      if (index == list->size()) {
+      if (index == list.size()) {
         stack.pop_back();
         continue;
       }
-      const md::Block& b = (*list)[index++];
+      const md::Block& b = list[index++];
       using Kind = md::Block::Kind;
       switch (b.kind) {
         case Kind::paragraph:
         case Kind::heading:
-          inlines(b.inlines);
+          inlines(b.inlines());
           break;
         case Kind::blockQuote:
-          stack.emplace_back(&b.children, 0);
+          stack.emplace_back(b.children(), 0);
           break;
         case Kind::list:
           for (auto item = b.list().items.rbegin(); item != b.list().items.rend(); ++item)
-            stack.emplace_back(&item->blocks, 0);
+            stack.emplace_back(item->blocks(), 0);
           break;
         case Kind::table:
           for (const auto& cell : b.table().header) inlines(cell);
@@ -46,7 +46,7 @@ class SourceCollector {
             for (const auto& cell : row) inlines(cell);
           break;
         case Kind::html:
-          html(b.text);
+          html(b.text());
           break;
         case Kind::code:
         case Kind::thematicBreak:
@@ -58,28 +58,28 @@ class SourceCollector {
   std::vector<std::string> sources;
 
  private:
-  void inlines(const md::Inlines& roots) {
-    std::vector<std::pair<const md::Inlines*, std::size_t>> stack{{&roots, 0}};
+  void inlines(md::Inlines roots) {
+    std::vector<std::pair<md::Inlines, std::size_t>> stack{{roots, 0}};
     while (!stack.empty()) {
       auto& [list, index] = stack.back();
-      if (index == list->size()) {
+      if (index == list.size()) {
         stack.pop_back();
         continue;
       }
-      const md::Inline& i = (*list)[index++];
+      const md::Inline& i = list[index++];
       using Kind = md::Inline::Kind;
       switch (i.kind) {
         case Kind::emphasis:
         case Kind::strong:
         case Kind::strikethrough:
         case Kind::link:
-          stack.emplace_back(&i.children, 0);
+          stack.emplace_back(i.children(), 0);
           break;
         case Kind::image:
           if (i.source().rfind("http://", 0) == 0 || i.source().rfind("https://", 0) == 0) add(std::string(i.source()));
           break;
         case Kind::html:
-          html(i.text);
+          html(i.text());
           break;
         default:
           break;
@@ -87,7 +87,7 @@ class SourceCollector {
     }
   }
 
-  void html(const std::string& text) {
+  void html(std::string_view text) {
     for (const std::string& s : imageSources(text))
       if (s.rfind("http", 0) == 0) add(s);
   }
@@ -153,8 +153,8 @@ CURL* makeEasy(Transfer& t, const WordExport::FetchSettings& settings) {
 
 std::vector<std::string> remoteImageSources(const md::Markdown& document) {
   SourceCollector collector;
-  collector.blocks(document.blocks);
-  for (const md::Footnote& note : document.footnotes) collector.blocks(note.blocks);
+  collector.blocks(document.blocks());
+  for (const md::Footnote& note : document.footnotes()) collector.blocks(note.blocks);
   return std::move(collector.sources);
 }
 

@@ -7,6 +7,7 @@
 
 
 #include "markdown/ByteClasses.h"
+#include "markdown/ModelAccess.h"
 #include "markdown/URI.h"
 #include "markdown/UnicodeClasses.h"
 
@@ -220,16 +221,16 @@ std::string_view trimAutolinkTail(std::string_view t) {
 namespace {
 
 // Appends the text and links of one text value to `out`; false when nothing was linked.
-bool linkifyText(const std::string& text, Inlines& out) {
-  ExtendedAutolinkFinder finder(text);
-  const std::string_view s(text);
+// The texts are views of `s`, which lies in the document's storage already.
+bool linkifyText(std::string_view s, std::vector<Inline>& out, Arena& arena, std::string& destination) {
+  ExtendedAutolinkFinder finder(s);
   std::size_t last = 0, from = 0, start = 0, end = 0;
   bool linked = false;
   while (finder.find(from, start, end)) {
     from = end;
     if (start < last) continue;
     const std::string_view match = s.substr(start, end - start);
-    std::string destination;
+    destination.clear();
     std::string_view t;
     if (match.starts_with("www.") || match.find("://") != npos) {
       t = trimAutolinkTail(match);
@@ -243,12 +244,8 @@ bool linkifyText(const std::string& text, Inlines& out) {
       if (host.empty()) continue;
       std::size_t length = 0;
       if (!isUnicodeLetterOrNumber(decodeUTF8At(host, 0, length))) continue;
-      if (t.starts_with("www.")) {
-        destination = "http://";
-        appendNormalizedURI(destination, t);
-      } else {
-        appendNormalizedURI(destination, t);
-      }
+      if (t.starts_with("www.")) destination = "http://";
+      appendNormalizedURI(destination, t);
     } else {
       t = match;
       while (!t.empty() && t.back() == '.') t.remove_suffix(1);
@@ -256,15 +253,18 @@ bool linkifyText(const std::string& text, Inlines& out) {
       destination = "mailto:";
       destination += t;
     }
-    if (start > last) out.push_back(Inline::makeText(std::string(s.substr(last, start - last))));
-    Inlines content;
-    content.push_back(Inline::makeText(std::string(t)));
-    out.push_back(Inline::makeLink(std::move(destination), std::string(), std::move(content)));
+    if (start > last) out.push_back(ModelAccess::text(Inline::Kind::text, s.substr(last, start - last)));
+    Inline* content = arena.allocate<Inline>(1);
+    *content = ModelAccess::text(Inline::Kind::text, t);
+    LinkTarget* target = arena.allocate<LinkTarget>(1);
+    ModelAccess::setTarget(*target, destination == t ? t : arena.store(destination), {});
+    target->children = content;
+    out.push_back(ModelAccess::target(Inline::Kind::link, target, 1));
     last = start + t.size();
     linked = true;
   }
   if (!linked) return false;
-  if (last < s.size()) out.push_back(Inline::makeText(std::string(s.substr(last))));
+  if (last < s.size()) out.push_back(ModelAccess::text(Inline::Kind::text, s.substr(last)));
   return true;
 }
 
@@ -307,21 +307,24 @@ bool mayHoldAutolink(std::string_view s) {
   return false;
 }
 
-void linkifyTexts(Inlines& list) {
-  std::size_t first = 0;
-  while (first < list.size() &&
-         !(list[first].kind == Inline::Kind::text && mayHoldAutolink(list[first].text)))
+void linkifyTexts(std::vector<Inline>& values, std::size_t from, Arena& arena) {
+  std::size_t first = from;
+  while (first < values.size() &&
+         !(values[first].kind == Inline::Kind::text && mayHoldAutolink(values[first].text())))
     ++first;
-  if (first == list.size()) return;
-  Inlines out;
-  out.reserve(list.size() + 2);
-  for (std::size_t k = 0; k < first; ++k) out.push_back(std::move(list[k]));
-  for (std::size_t k = first; k < list.size(); ++k) {
-    Inline& item = list[k];
-    if (item.kind == Inline::Kind::text && mayHoldAutolink(item.text) && linkifyText(item.text, out)) continue;
-    out.push_back(std::move(item));
+  if (first == values.size()) return;
+  thread_local std::vector<Inline> out;
+  thread_local std::string destination;
+  out.clear();
+  for (std::size_t k = first; k < values.size(); ++k) {
+    const Inline& item = values[k];
+    if (item.kind == Inline::Kind::text && mayHoldAutolink(item.text()) &&
+        linkifyText(item.text(), out, arena, destination))
+      continue;
+    out.push_back(item);
   }
-  list = std::move(out);
+  values.resize(first);
+  values.insert(values.end(), out.begin(), out.end());
 }
 
 }  // namespace wren::md

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "markdown/Arena.h"
 #include "markdown/Model.h"
 
 namespace wren::md {
@@ -49,8 +52,8 @@ std::string_view trimAutolinkTail(std::string_view t);
 // True when `s` holds "@", "://" or "www.", the only ways into an extended autolink.
 bool mayHoldAutolink(std::string_view s);
 
-// Replaces the text values of `list` (not its nested lists) that hold extended autolinks by
-// text and link values.
-void linkifyTexts(Inlines& list);
+// Replaces the text values of values[from...] (not their nested lists) that hold extended
+// autolinks by text and link values; what the links need beyond the text goes to `arena`.
+void linkifyTexts(std::vector<Inline>& values, std::size_t from, Arena& arena);
 
 }  // namespace wren::md

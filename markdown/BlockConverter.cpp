@@ -1,8 +1,10 @@
 #include "markdown/BlockConverter.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "markdown/ByteClasses.h"
+#include "markdown/ModelAccess.h"
 #include "markdown/Utf8.h"
 
 namespace wren::md {
@@ -22,142 +24,154 @@ std::optional<bool> takeTaskMarker(BlockNode& item) {
   return mark != ' ';
 }
 
-std::string codeLanguage(std::string_view info) {
+std::string_view codeLanguage(std::string_view info) {
   std::size_t begin = 0;
   while (begin < info.size()) {
     const std::size_t end = info.find_first_of(" \t{", begin);
-    if (end != begin) return std::string(info.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    if (end != begin) return info.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
     begin = end + 1;
   }
   return {};
 }
 
-}  // namespace
-
-Block BlockConverter::convertLeaf(const BlockNode& node) {
-  switch (node.kind) {
-    case BlockNode::Kind::paragraph:
-      return Block::makeParagraph(inlineParser_.parse(node.content));
-    case BlockNode::Kind::heading:
-      return Block::makeHeading(node.level, inlineParser_.parse(node.content));
-    case BlockNode::Kind::code:
-      return Block::makeCode(codeLanguage(node.info), toValidUTF8(node.content));
-    case BlockNode::Kind::html:
-      return Block::makeHTML(toValidUTF8(node.content));
-    case BlockNode::Kind::thematicBreak:
-      return Block::makeThematicBreak();
-    case BlockNode::Kind::table: {
-      MarkdownTable table;
-      table.alignments = node.table->alignments;
-      table.header.reserve(node.table->headerCells.size());
-      for (const std::string& cell : node.table->headerCells) table.header.push_back(inlineParser_.parse(cell));
-      table.rows.reserve(node.table->rows.size());
-      for (const auto& row : node.table->rows) {
-        std::vector<Inlines>& cells = table.rows.emplace_back();
-        cells.reserve(row.size());
-        for (const std::string& cell : row) cells.push_back(inlineParser_.parse(cell));
-      }
-      return Block::makeTable(std::move(table));
-    }
-    default:
-      break;
-  }
-  return Block::makeThematicBreak();  // containers never reach here
+// The bytes as text: themselves when they are well-formed UTF-8, else a repaired copy.
+std::string_view validText(std::string_view bytes, Arena& arena) {
+  return isValidUTF8(bytes) ? bytes : arena.store(toValidUTF8(bytes));
 }
 
-Blocks BlockConverter::convert(const NodeList& nodes) { return convert(span(nodes)); }
+bool makesBlock(const BlockNode* node) {
+  return node->kind != BlockNode::Kind::document && node->kind != BlockNode::Kind::footnote &&
+         node->kind != BlockNode::Kind::item;
+}
 
-Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) { return convert(nodes, nullptr); }
+}  // namespace
+
+Inlines BlockConverter::parseLeaf(std::string_view content, const Block& block, const TableCell* cell) {
+  const Inlines inlines = inlineParser_.parse(content, arena_);
+  if (const std::size_t references = inlineParser_.footnoteReferences()) {
+    footnoteReferences_ += references;
+    ModelAccess::markFootnoteReference(block);
+    for (const Frame& frame : stack_)
+      if (frame.owner != nullptr) ModelAccess::markFootnoteReference(*frame.owner);
+  }
+  const std::vector<std::string>& missed = inlineParser_.missedLabels();
+  if (!missed.empty()) {
+    pending_.leaves.push_back({&block, cell, content, pending_.labels.size(), missed.size()});
+    pending_.labels.insert(pending_.labels.end(), missed.begin(), missed.end());
+  }
+  return inlines;
+}
+
+void BlockConverter::convertLeaf(const BlockNode& node, Block& out) {
+  switch (node.kind) {
+    case BlockNode::Kind::paragraph:
+    case BlockNode::Kind::heading:
+      out = ModelAccess::leaf(node.kind == BlockNode::Kind::paragraph ? Block::Kind::paragraph : Block::Kind::heading,
+                              {}, node.level);
+      ModelAccess::setInlines(out, parseLeaf(node.content, out, nullptr));
+      return;
+    case BlockNode::Kind::code: {
+      CodeBlock* code = arena_.allocate<CodeBlock>(1);
+      code->language = codeLanguage(node.info);
+      code->text = validText(node.content, arena_);
+      out = ModelAccess::code(code);
+      return;
+    }
+    case BlockNode::Kind::html:
+      out = ModelAccess::html(validText(node.content, arena_));
+      return;
+    case BlockNode::Kind::table: {
+      const TableData& data = *node.table;
+      MarkdownTable* table = arena_.allocate<MarkdownTable>(1);
+      out = ModelAccess::table(table);
+      table->alignments = List<TableAlignment>(arena_.copy(std::span<const TableAlignment>(data.alignments)),
+                                               data.alignments.size());
+      TableCell* header = arena_.allocate<TableCell>(data.headerCells.size());
+      for (std::size_t k = 0; k < data.headerCells.size(); ++k)
+        header[k] = parseLeaf(data.headerCells[k], out, &header[k]);
+      table->header = TableRow(header, data.headerCells.size());
+      TableRow* rows = arena_.allocate<TableRow>(data.rows.size());
+      for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const std::vector<std::string_view>& row = data.rows[r];
+        TableCell* cells = arena_.allocate<TableCell>(row.size());
+        for (std::size_t k = 0; k < row.size(); ++k) cells[k] = parseLeaf(row[k], out, &cells[k]);
+        rows[r] = TableRow(cells, row.size());
+      }
+      table->rows = List<TableRow>(rows, data.rows.size());
+      return;
+    }
+    default:
+      out = ModelAccess::thematicBreak();  // thematic breaks; containers never reach here
+      return;
+  }
+}
+
+Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
+  const std::size_t count = countBlocks(nodes);
+  Block* out = arena_.allocate<Block>(count);
+  convert(nodes, out);
+  return Blocks(out, count);
+}
 
 std::size_t BlockConverter::countBlocks(std::span<BlockNode* const> nodes) {
   std::size_t count = 0;
-  for (const BlockNode* node : nodes)
-    count += node->kind != BlockNode::Kind::document && node->kind != BlockNode::Kind::footnote &&
-             node->kind != BlockNode::Kind::item;
+  for (const BlockNode* node : nodes) count += makesBlock(node);
   return count;
 }
 
-void BlockConverter::convert(std::span<BlockNode* const> nodes, std::span<Block> out) {
-  if (out.size() != countBlocks(nodes)) throw std::logic_error("BlockConverter::convert: wrong room");
-  convert(nodes, out.data());
-}
-
-Blocks BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out) {
-  // Containers are walked with an explicit stack: one frame per open container, whose
-  // result is handed to the frame below when its children are done.
-  struct Frame {
-    BlockNode::Kind kind;  // document (the caller's list), blockQuote, list or item
-    std::span<BlockNode* const> nodes;
-    std::size_t index = 0;
-    Blocks blocks;                        // document, blockQuote, item
-    std::vector<MarkdownListItem> items;  // list
-    const BlockNode* node = nullptr;      // list
-    std::optional<bool> checked;          // item
-  };
-  std::vector<Frame> stack;
-  stack.push_back({BlockNode::Kind::document, nodes});
-  if (out == nullptr) stack.back().blocks.reserve(nodes.size());
-  // A finished block goes to its parent frame, or for the outer list to `out` if given.
-  const auto emit = [&out, &stack](Frame& parent, Block block) {
-    if (out != nullptr && &parent == &stack.front()) *out++ = std::move(block);
-    else parent.blocks.push_back(std::move(block));
-  };
+void BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out) {
+  // Containers are walked with an explicit stack: one frame per open container, writing
+  // its children into their final room, stored when the container was met.
+  std::vector<Frame>& stack = stack_;
+  stack.clear();
+  stack.push_back({BlockNode::Kind::document, nodes, 0, out});
 
   while (true) {
     Frame& top = stack.back();
-    if (top.index < top.nodes.size()) {
-      BlockNode* child = top.nodes[top.index++];
-      switch (child->kind) {
-        case BlockNode::Kind::blockQuote:
-          stack.push_back({BlockNode::Kind::blockQuote, span(child->children)});
-          stack.back().blocks.reserve(child->children.size());
-          break;
-        case BlockNode::Kind::list: {
-          Frame frame{BlockNode::Kind::list, span(child->children)};
-          frame.node = child;
-          frame.items.reserve(child->children.size());
-          stack.push_back(std::move(frame));
-          break;
-        }
-        case BlockNode::Kind::item: {
-          if (top.kind != BlockNode::Kind::list) break;  // items live only inside lists
-          Frame frame{BlockNode::Kind::item, span(child->children)};
-          frame.blocks.reserve(child->children.size());
-          frame.checked = takeTaskMarker(*child);
-          stack.push_back(std::move(frame));
-          break;
-        }
-        case BlockNode::Kind::document:
-        case BlockNode::Kind::footnote:
-          break;
-        default:
-          emit(top, convertLeaf(*child));
-          break;
-      }
+    if (top.index == top.nodes.size()) {
+      stack.pop_back();
+      if (stack.empty()) return;
       continue;
     }
-
-    if (stack.size() == 1) return std::move(top.blocks);
-    Frame done = std::move(top);
-    stack.pop_back();
-    Frame& parent = stack.back();
-    switch (done.kind) {
-      case BlockNode::Kind::blockQuote:
-        emit(parent, Block::makeBlockQuote(std::move(done.blocks)));
+    BlockNode* child = top.nodes[top.index++];
+    if (top.kind == BlockNode::Kind::list) {
+      // Items live only inside lists, and lists hold nothing else.
+      if (child->kind != BlockNode::Kind::item) continue;
+      MarkdownListItem& item = top.items[top.filled++];
+      const std::optional<bool> checked = takeTaskMarker(*child);
+      const std::span<BlockNode* const> children = span(child->children);
+      const std::size_t count = countBlocks(children);
+      Block* room = arena_.allocate<Block>(count);
+      item = ModelAccess::item(Blocks(room, count), checked);
+      stack.push_back({BlockNode::Kind::item, children, 0, room, 0, nullptr, top.owner});
+      continue;
+    }
+    if (!makesBlock(child)) continue;
+    Block& block = top.blocks[top.filled++];
+    switch (child->kind) {
+      case BlockNode::Kind::blockQuote: {
+        const std::span<BlockNode* const> children = span(child->children);
+        const std::size_t count = countBlocks(children);
+        Block* room = arena_.allocate<Block>(count);
+        block = ModelAccess::blockQuote(Blocks(room, count));
+        stack.push_back({BlockNode::Kind::blockQuote, children, 0, room, 0, nullptr, &block});
         break;
-      case BlockNode::Kind::item:
-        parent.items.push_back({done.checked, std::move(done.blocks)});
-        break;
+      }
       case BlockNode::Kind::list: {
-        MarkdownList list;
-        list.ordered = !done.node->list.bullet;
-        list.start = done.node->list.start;
-        list.tight = done.node->list.tight;
-        list.items = std::move(done.items);
-        emit(parent, Block::makeList(std::move(list)));
+        std::size_t count = 0;
+        for (const BlockNode* item : child->children) count += item->kind == BlockNode::Kind::item;
+        MarkdownListItem* items = arena_.allocate<MarkdownListItem>(count);
+        MarkdownList* list = arena_.allocate<MarkdownList>(1);
+        list->ordered = !child->list.bullet;
+        list->start = child->list.start;
+        list->tight = child->list.tight;
+        list->items = List<MarkdownListItem>(items, count);
+        block = ModelAccess::list(list);
+        stack.push_back({BlockNode::Kind::list, span(child->children), 0, nullptr, 0, items, &block});
         break;
       }
       default:
+        convertLeaf(*child, block);
         break;
     }
   }

@@ -1,37 +1,75 @@
 #pragma once
-// Turns the parser's block tree into the immutable document model, running the inline
-// parser on every paragraph, heading and table cell and recognising task-list items.
+// Turns the parser's block tree into document values stored in an arena, running the
+// inline parser on every paragraph, heading and table cell and recognising task-list items.
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "markdown/Arena.h"
 #include "markdown/BlockNode.h"
 #include "markdown/InlineParser.h"
 #include "markdown/Model.h"
 
 namespace wren::md {
 
+// A leaf whose inline parse looked up labels that were not defined then: it is parsed
+// again if the whole text defines any of them.
+struct PendingLeaf {
+  const Block* block = nullptr;      // a paragraph or heading, or the table of `cell`
+  const TableCell* cell = nullptr;   // a table cell
+  std::string_view content;
+  std::size_t firstLabel = 0;        // its labels, in PendingLeaves::labels
+  std::size_t labelCount = 0;
+};
+
+struct PendingLeaves {
+  std::vector<PendingLeaf> leaves;
+  std::vector<std::string> labels;   // as InlineParser::missedLabels gives them
+};
+
 class BlockConverter {
  public:
-  explicit BlockConverter(InlineParser& inlineParser) : inlineParser_(inlineParser) {}
+  // Stores what it makes in `arena`; leaves whose parse missed labels go to `pending`.
+  BlockConverter(InlineParser& inlineParser, Arena& arena, PendingLeaves& pending)
+      : inlineParser_(inlineParser), arena_(arena), pending_(pending) {}
 
-  // Converts `nodes` in document order (which fixes footnote numbers). Changes the content
-  // of task items' first paragraphs, so a tree is converted once.
-  Blocks convert(const NodeList& nodes);
+  // Converts `nodes` in document order. Changes the content of task items' first
+  // paragraphs, so a tree is converted once.
   Blocks convert(std::span<BlockNode* const> nodes);
+  // The same, written to `out`, which holds countBlocks(nodes) blocks.
+  void convert(std::span<BlockNode* const> nodes, Block* out);
 
   // How many blocks `convert` makes of `nodes` (footnote definitions make none).
   static std::size_t countBlocks(std::span<BlockNode* const> nodes);
-  // The same as `convert`, written to `out`, which holds countBlocks(nodes) blocks.
-  void convert(std::span<BlockNode* const> nodes, std::span<Block> out);
 
   static std::span<BlockNode* const> span(const NodeList& nodes) { return {nodes.begin(), nodes.size()}; }
 
+  // Parses one leaf's content and notes it if it missed labels. `block` is the paragraph
+  // or heading, or the table holding `cell`; it is marked when the leaf holds a footnote
+  // reference, and so are the containers around it while a tree is being converted.
+  Inlines parseLeaf(std::string_view content, const Block& block, const TableCell* cell);
+  // Footnote references made so far.
+  std::size_t footnoteReferences() const { return footnoteReferences_; }
+
  private:
-  Block convertLeaf(const BlockNode& node);
-  // Converts `nodes`; the blocks of the list itself go to `out` when it is given.
-  Blocks convert(std::span<BlockNode* const> nodes, Block* out);
+  struct Frame {
+    BlockNode::Kind kind;  // document (the caller's list), blockQuote, list or item
+    std::span<BlockNode* const> nodes;
+    std::size_t index = 0;
+    Block* blocks = nullptr;            // document, blockQuote, item: the room for the children
+    std::size_t filled = 0;
+    MarkdownListItem* items = nullptr;  // list
+    const Block* owner = nullptr;       // blockQuote, list, item: the container's block
+  };
+
+  void convertLeaf(const BlockNode& node, Block& out);
+  std::vector<Frame> stack_;
   InlineParser& inlineParser_;
+  Arena& arena_;
+  PendingLeaves& pending_;
+  std::size_t footnoteReferences_ = 0;
 };
 
 }  // namespace wren::md

@@ -57,7 +57,7 @@ void BlockParser::finalizeCode(BlockNode* node) {
     const std::string_view info = trimWhitespaceBytes(infoLine);
     bool plain = isValidUTF8(info);
     for (std::size_t i = 0; plain && i < info.size(); ++i) plain = info[i] != '\\' && info[i] != '&';
-    node->info = plain ? info : store_.store(unescapeString(toValidUTF8(info)));
+    node->info = plain ? info : store_->store(unescapeString(toValidUTF8(info)));
     content.remove_prefix(newline == std::string_view::npos ? content.size() : newline + 1);
     return;
   }
@@ -80,8 +80,12 @@ void BlockParser::finalizeHTML(BlockNode* node) {
 }
 
 void BlockParser::finalizeFootnote(BlockNode* node) {
-  // The first definition of a label wins; definitions live only in `footnotes`.
-  footnotes.try_emplace(std::string(node->label), node);
+  // The first definition of a label wins; definitions live only in `footnotes`, or go to
+  // the sink.
+  if (footnoteLabels.emplace(node->label).second) {
+    if (sink_ != nullptr) closedFootnotes_.push_back(node);
+    else footnotes.emplace(std::string(node->label), node);
+  }
   unlink(node);
 }
 

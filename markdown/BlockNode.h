@@ -58,11 +58,12 @@ class NodeList {
   std::size_t size_ = 0;
 };
 
-// Only tables carry this, so it lives beside the nodes (owned by the parser).
+// Only tables carry this, so it lives beside the nodes (owned by the parser). Cells are
+// raw bytes, viewed where leaf text is.
 struct TableData {
   std::vector<TableAlignment> alignments;
-  std::vector<std::string> headerCells;           // raw bytes
-  std::vector<std::vector<std::string>> rows;     // raw bytes
+  std::vector<std::string_view> headerCells;
+  std::vector<std::vector<std::string_view>> rows;
 };
 
 struct BlockNode {

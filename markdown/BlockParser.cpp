@@ -28,12 +28,37 @@ bool isWhollySpaceOrTab(std::string_view s) {
 BlockParser::BlockParser() = default;
 BlockParser::~BlockParser() = default;
 
+namespace {
+
+// Nodes per chunk: small documents take little; large ones fill chunks of 256.
+std::size_t nodeChunkSize(std::size_t index) { return index < 8 ? 32 : 256; }
+
+}  // namespace
+
 void BlockParser::addNodeChunk() {
   static_assert(std::is_trivially_destructible_v<BlockNode>, "chunks are freed without destroying nodes");
-  const std::size_t count = arena_.size() < 8 ? 32 : 256;
-  arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(count));
-  nodeNext_ = arena_.back().get();
-  nodeEnd_ = nodeNext_ + count;
+  if (nodeNext_ != nullptr) ++nodeChunk_;
+  if (nodeChunk_ == arena_.size()) arena_.push_back(std::make_unique_for_overwrite<NodeStorage[]>(nodeChunkSize(nodeChunk_)));
+  nodeNext_ = arena_[nodeChunk_].get();
+  nodeEnd_ = nodeNext_ + nodeChunkSize(nodeChunk_);
+}
+
+// Every top-level block is closed: after the sink has had them, nothing refers to any node
+// but the document, which comes first in the first chunk. The chunks are filled again from
+// there, and children arrays from the start of the first slot chunk.
+void BlockParser::handOver() {
+  sink_->closed(std::span<BlockNode* const>(doc_->children.begin(), doc_->children.size()), closedFootnotes_);
+  closedFootnotes_.clear();
+  doc_->children = NodeList();
+  nodeChunk_ = 0;
+  nodeNext_ = arena_[0].get() + 1;
+  nodeEnd_ = arena_[0].get() + nodeChunkSize(0);
+  if (!slotChunks_.empty()) {
+    slotChunks_.resize(1);
+    slotNext_ = slotChunks_[0].get();
+    slotEnd_ = slotNext_ + 4096;
+  }
+  tables_.clear();
 }
 
 // Doubles the array: in place when it is the last one allocated, else by a copy to
@@ -98,17 +123,23 @@ bool hasNulOrCR(const char* from, const char* to) {
 
 }  // namespace
 
-BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const> stops, bool run) {
+BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const> stops, bool run, BlockSink* sink,
+                              Arena* storage) {
   stoppedAt_ = nullptr;
   runUnreadable_ = false;
   arena_.clear();
+  nodeChunk_ = 0;
   nodeNext_ = nodeEnd_ = nullptr;
   slotChunks_.clear();
   slotNext_ = slotEnd_ = nullptr;
   tables_.clear();
-  store_.clear();
+  ownStore_ = Arena();
+  store_ = storage != nullptr ? storage : &ownStore_;
+  sink_ = sink;
+  closedFootnotes_.clear();
   references.clear();
   footnotes.clear();
+  footnoteLabels.clear();
   doc_ = newNode(Kind::document, 0);
   tip_ = oldtip_ = lastMatchedContainer_ = doc_;
   lineNumber_ = 0;
@@ -128,7 +159,9 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
         buffer_ += c;
       }
     }
-    text = buffer_;
+    // Leaf text refers to it: it is kept with the rest of the stored text.
+    text = store_->store(buffer_);
+    buffer_ = std::string();
   }
   textEnd_ = text.data() + text.size();
 
@@ -166,6 +199,7 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
         break;
       }
     }
+    if (sink_ != nullptr && tip_ == doc_ && (!doc_->children.empty() || !closedFootnotes_.empty())) handOver();
     incorporateLine(text.substr(start, end - start));
     if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n') ++end;
     start = end + 1;
@@ -174,6 +208,17 @@ BlockNode* BlockParser::parse(std::string_view text, std::span<const char* const
   while (tip_ != doc_) finalize(tip_);
   finalize(doc_);
   line_ = {};
+  if (sink_ != nullptr) {
+    if (!doc_->children.empty() || !closedFootnotes_.empty()) handOver();
+    sink_ = nullptr;
+    // The sink has had every node: their memory goes back now, not with the parser.
+    arena_.clear();
+    nodeNext_ = nodeEnd_ = nullptr;
+    slotChunks_.clear();
+    slotNext_ = slotEnd_ = nullptr;
+    doc_ = tip_ = oldtip_ = lastMatchedContainer_ = nullptr;
+    return nullptr;
+  }
   return doc_;
 }
 
@@ -442,14 +487,14 @@ void BlockParser::advanceOffsetSlowly(std::ptrdiff_t count, bool columns) {
 // The rest of a tab partly consumed by indentation counts as spaces.
 void BlockParser::addLineAfterTab() {
   ++offset_;
-  store_.append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
+  store_->append(tip_->content, std::string_view("    ", static_cast<std::size_t>(4 - (column_ % 4))));
   partiallyConsumedTab_ = false;
   appendLineToTip(line_.substr(std::min(static_cast<std::size_t>(offset_), line_.size())));
 }
 
 void BlockParser::copyLineToTip(std::string_view piece) {
-  store_.append(tip_->content, piece);
-  store_.append(tip_->content, "\n");
+  store_->append(tip_->content, piece);
+  store_->append(tip_->content, "\n");
 }
 
 namespace {

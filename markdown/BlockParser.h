@@ -15,9 +15,19 @@
 #include "markdown/BlockNode.h"
 #include "markdown/ByteClasses.h"
 #include "markdown/LinkReference.h"
-#include "markdown/TextStore.h"
+#include "markdown/Arena.h"
 
 namespace wren::md {
+
+// Hears of a text's blocks while it is parsed, as soon as they are closed. The nodes are
+// valid only during the call: afterwards the parser reuses their memory.
+class BlockSink {
+ public:
+  virtual ~BlockSink() = default;
+  // Top-level blocks in text order, and the footnote definitions closed since the last
+  // call (only the first definition of each label).
+  virtual void closed(std::span<BlockNode* const> blocks, std::span<BlockNode* const> footnotes) = 0;
+};
 
 class BlockParser {
  public:
@@ -29,22 +39,31 @@ class BlockParser {
   // Parses the whole text and returns the document node (owned by this parser).
   // Afterwards `references` and `footnotes` are complete. Leaf text points into `text`
   // where it can, so `text` must outlive the use of the tree.
-  BlockNode* parse(std::string_view text) { return parse(text, {}, false); }
+  BlockNode* parse(std::string_view text) { return parse(text, {}, false, nullptr, nullptr); }
 
-  // One run of a text parsed in runs by several parsers: `text` runs from the run's start
-  // to the end of the whole text, and the parser stops before the first line of `stops`
-  // (each the start of an unindented line after a blank one, beginning with an ASCII
-  // letter or '#', in text order) where no open block could take that line, so that every
-  // open block ends as it would there. The text from that stop, parsed alone, then gives
-  // the following top-level blocks, references and footnotes (those found before win).
-  // A run holding a NUL or CR byte is not parsed: `runUnreadable()` tells.
-  BlockNode* parseRun(std::string_view text, std::span<const char* const> stops) { return parse(text, stops, true); }
+  // Parses the whole text, handing the blocks to `sink` as they close, so that only the
+  // blocks still open take memory. Leaf text lies in `text` or in `storage`, whose
+  // contents outlive the parser. `footnotes` stays empty.
+  void parse(std::string_view text, BlockSink& sink, Arena& storage) { parse(text, {}, false, &sink, &storage); }
+
+  // One run of a text parsed in runs by several parsers, handed to `sink` as above: `text`
+  // runs from the run's start to the end of the whole text, and the parser stops before
+  // the first line of `stops` (each the start of an unindented line after a blank one,
+  // beginning with an ASCII letter or '#', in text order) where no open block could take
+  // that line, so that every open block ends as it would there. The text from that stop,
+  // parsed alone, then gives the following top-level blocks, references and footnotes
+  // (those found before win). A run holding a NUL or CR byte is not parsed:
+  // `runUnreadable()` tells.
+  void parseRun(std::string_view text, std::span<const char* const> stops, BlockSink& sink, Arena& storage) {
+    parse(text, stops, true, &sink, &storage);
+  }
   // The stop where the last run stopped, or null when it read to the end of the text.
   const char* stoppedAt() const { return stoppedAt_; }
   bool runUnreadable() const { return runUnreadable_; }
 
   ReferenceMap references;
-  std::unordered_map<std::string, BlockNode*> footnotes;
+  std::unordered_map<std::string, BlockNode*> footnotes;  // whole-tree parses only
+  FootnoteLabels footnoteLabels;                          // the labels of `footnotes`, in both kinds of parse
 
  private:
   using Kind = BlockNode::Kind;
@@ -124,6 +143,8 @@ class BlockParser {
     return node;
   }
   void addNodeChunk();
+  // Hands the closed top-level blocks and footnotes to the sink and reuses their memory.
+  void handOver();
   void appendChild(BlockNode* parent, BlockNode* child) {
     child->parent = parent;
     NodeList& list = parent->children;
@@ -168,11 +189,12 @@ class BlockParser {
   std::string_view rest() const { return line_.substr(static_cast<std::size_t>(nextNonspace_)); }
 
   // Every node lives here, in chunks that never move; nodes own nothing, so teardown
-  // frees the chunks.
+  // frees the chunks. Once a sink has had the nodes, the chunks are filled again.
   struct NodeStorage {
     alignas(BlockNode) unsigned char bytes[sizeof(BlockNode)];
   };
   std::vector<std::unique_ptr<NodeStorage[]>> arena_;
+  std::size_t nodeChunk_ = 0;  // the chunk being filled
   NodeStorage* nodeNext_ = nullptr;
   NodeStorage* nodeEnd_ = nullptr;
   // Children arrays, bump-allocated; a grown array leaves its old slots behind.
@@ -180,11 +202,15 @@ class BlockParser {
   BlockNode** slotNext_ = nullptr;
   BlockNode** slotEnd_ = nullptr;
   std::deque<TableData> tables_;
-  TextStore store_;     // leaf text that is not a stretch of the input
-  std::string buffer_;  // the input with NUL bytes replaced, when there were any
+  Arena ownStore_;
+  Arena* store_ = &ownStore_;  // leaf text that is not a stretch of the input
+  std::string buffer_;         // the input with NUL bytes replaced, while it is made
   const char* textEnd_ = nullptr;
+  BlockSink* sink_ = nullptr;
+  std::vector<BlockNode*> closedFootnotes_;  // not yet handed to the sink
 
-  BlockNode* parse(std::string_view text, std::span<const char* const> stops, bool run);
+  BlockNode* parse(std::string_view text, std::span<const char* const> stops, bool run, BlockSink* sink,
+                   Arena* storage);
   bool canStopBeforeLine() const;
 
   BlockNode* doc_ = nullptr;
@@ -242,6 +268,7 @@ bool isThematicBreak(std::string_view rest);
 
 // Splits a table row into cells: outer pipes dropped, `\|` resolved, cells trimmed. With
 // `normalise`, the result has exactly `columns` cells (cut or padded with empty cells).
-std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns, bool normalise);
+// Cells are views of `row`, or of `storage` for those whose escaped pipes were resolved.
+std::vector<std::string_view> splitTableRow(std::string_view row, std::size_t columns, bool normalise, Arena& storage);
 
 }  // namespace wren::md

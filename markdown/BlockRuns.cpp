@@ -37,13 +37,6 @@ std::vector<const char*> findRunStarts(std::string_view text) {
   return starts;
 }
 
-// Adds what `parser` found to `result`; earlier runs were added before.
-void take(ParsedBlocks& result, BlockParser& parser, BlockNode* doc) {
-  result.topLevel.insert(result.topLevel.end(), doc->children.begin(), doc->children.end());
-  for (auto& [label, reference] : parser.references) result.references.try_emplace(label, std::move(reference));
-  for (const auto& [label, node] : parser.footnotes) result.footnotes.try_emplace(label, node);
-}
-
 // Waits for a helper's job before leaving a frame it refers to, however it is left.
 class WaitForJob {
  public:
@@ -58,20 +51,16 @@ class WaitForJob {
   std::future<void>& job_;
 };
 
-ParsedBlocks parseWhole(std::string_view text) {
-  ParsedBlocks result;
-  BlockParser& parser = *result.parsers.emplace_back(std::make_unique<BlockParser>());
-  BlockNode* doc = parser.parse(text);
-  result.topLevel.assign(doc->children.begin(), doc->children.end());
-  result.references = std::move(parser.references);
-  result.footnotes = std::move(parser.footnotes);
-  return result;
+std::vector<std::unique_ptr<DocumentRun>> parseWhole(std::string_view text) {
+  std::vector<std::unique_ptr<DocumentRun>> runs;
+  runs.push_back(std::make_unique<DocumentRun>(true));
+  runs.back()->parseWhole(text);
+  return runs;
 }
 
 }  // namespace
 
-ParsedBlocks parseBlocks(std::string_view text, bool parallel) {
-  ParsedBlocks result;
+std::vector<std::unique_ptr<DocumentRun>> parseRuns(std::string_view text, bool parallel) {
   const std::vector<const char*> cuts = parallel ? findRunStarts(text) : std::vector<const char*>{};
   if (cuts.empty()) return parseWhole(text);
 
@@ -79,34 +68,35 @@ ParsedBlocks parseBlocks(std::string_view text, bool parallel) {
   std::vector<const char*> starts{text.data()};
   starts.insert(starts.end(), cuts.begin(), cuts.end());
   const char* const end = text.data() + text.size();
-  std::vector<BlockNode*> docs(starts.size());
-  for (std::size_t k = 0; k < starts.size(); ++k) result.parsers.push_back(std::make_unique<BlockParser>());
+  std::vector<std::unique_ptr<DocumentRun>> runs;
+  for (std::size_t k = 0; k < starts.size(); ++k) runs.push_back(std::make_unique<DocumentRun>(k == 0));
   std::atomic<std::size_t> next = 0;
-  const auto parseRuns = [&] {
+  const auto parse = [&] {
     for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
       const std::string_view run(starts[k], static_cast<std::size_t>(end - starts[k]));
-      docs[k] = result.parsers[k]->parseRun(run, std::span<const char* const>(cuts).subspan(k));
+      runs[k]->parseRun(run, std::span<const char* const>(cuts).subspan(k));
     }
   };
   std::future<void> helperDone;
   WaitForJob waitForHelper(helperDone);
-  helperDone = HelperThread::instance().run(parseRuns);
-  parseRuns();
+  helperDone = HelperThread::instance().run(parse);
+  parse();
   helperDone.get();  // rethrows what the job threw
 
   // Texts with NUL or CR bytes are read by one parser (few texts have them: files with
   // CR LF line ends).
-  for (const auto& parser : result.parsers)
-    if (parser->runUnreadable()) return parseWhole(text);
+  for (const auto& run : runs)
+    if (run->unreadable()) return parseWhole(text);
 
   // Follow the chain of runs from the first: each goes on where the one before stopped.
+  std::vector<std::unique_ptr<DocumentRun>> chain;
   for (std::size_t k = 0;;) {
-    take(result, *result.parsers[k], docs[k]);
-    const char* const stop = result.parsers[k]->stoppedAt();
+    chain.push_back(std::move(runs[k]));
+    const char* const stop = chain.back()->stoppedAt();
     if (stop == nullptr) break;
     k = static_cast<std::size_t>(std::find(starts.begin(), starts.end(), stop) - starts.begin());
   }
-  return result;
+  return chain;
 }
 
 }  // namespace wren::md

@@ -191,7 +191,7 @@ int BlockParser::startFootnote(BlockNode*) {
   }
   closeUnmatchedBlocks();
   BlockNode* footnote = addChild(Kind::footnote);
-  footnote->label = store_.store(normalizeLabel(label));
+  footnote->label = store_->store(normalizeLabel(label));
   advanceNextNonspace();
   advanceOffset(static_cast<std::ptrdiff_t>(label.size() + 4), false);
   const unsigned char next = byteAt(line_, static_cast<std::size_t>(offset_));

@@ -1,14 +1,28 @@
 #pragma once
-// Footnote numbers in blocks that were converted apart from the rest of their document.
+// Footnote numbers of a document parsed in runs. Each run numbered its references in its
+// own order of labels; the document numbers them by first reference in document order,
+// then in the footnotes themselves, in the order they are numbered.
 
 #include <span>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
+#include "markdown/Arena.h"
+#include "markdown/DocumentRun.h"
 #include "markdown/Model.h"
 
 namespace wren::md {
 
-// Gives every footnote reference numbered k (1-based) the number numbers[k - 1].
-void renumberFootnoteReferences(std::span<Block> blocks, const std::vector<int>& numbers);
+// Blocks and the run that parsed them.
+struct RunBlocks {
+  Blocks blocks;
+  const DocumentRun* run = nullptr;
+};
+
+// Renumbers every footnote reference of `text` and of the definitions it reaches, and
+// returns those footnotes in number order, stored in `arena`.
+List<Footnote> numberFootnotes(std::span<const RunBlocks> text,
+                               const std::unordered_map<std::string_view, RunBlocks>& definitions, Arena& arena);
 
 }  // namespace wren::md

@@ -2,6 +2,7 @@
 
 #include "markdown/HTMLEscape.h"
 #include "markdown/HTMLSink.h"
+#include "markdown/PageParts.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -10,6 +11,9 @@
 
 #include <array>
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <charconv>
 #include <cstring>
 #ifdef __SSE2__
@@ -21,7 +25,6 @@
 #include <vector>
 
 #include "markdown/HelperThread.h"
-#include "markdown/TwoEnds.h"
 
 namespace wren::md {
 
@@ -134,15 +137,22 @@ class TextByOffset {
 // the ids, and records where they go.
 class HTMLRenderer::Writer {
  public:
+  // Keeps its text for `take`.
   Writer(const ImageSource& imageSource, std::size_t capacity, DocumentIds* ids)
       : imageSource_(imageSource), out_(capacity), ids_(ids) {}
+  // Keeps its text for `take`, in chunks of `pool`.
+  Writer(const ImageSource& imageSource, HTMLChunkPool& pool, DocumentIds* ids)
+      : imageSource_(imageSource), out_(pool), ids_(ids) {}
+  // Hands its text to `output` as it goes.
+  Writer(const ImageSource& imageSource, const HTMLOutput& output, DocumentIds* ids)
+      : imageSource_(imageSource), out_(output), ids_(ids) {}
 
   void blocks(std::span<const Block> blocks) {
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
     drain();
   }
 
-  void footnotes(const std::vector<Footnote>& footnotes) {
+  void footnotes(List<Footnote> footnotes) {
     if (!footnotes.empty()) renderFootnotes(footnotes);
   }
 
@@ -164,11 +174,23 @@ class HTMLRenderer::Writer {
   std::size_t size() const { return out_.size(); }
   std::vector<std::string_view> views() const { return out_.views(); }
   const std::vector<DeferredId>& deferred() const { return deferred_; }
+  void flush() { out_.flush(); }
+  bool streams() const { return out_.streams(); }
+  void append(std::string_view text) { out_ += text; }
   std::string take() { return out_.take(); }
+
+  // `piece`'s text was appended here as kept text: with an output it is handed on now, and
+  // the piece may go; otherwise it stays until `take`.
+  void keepUntilTaken(std::unique_ptr<Writer> piece) {
+    if (out_.streams()) out_.flush();
+    else pieces_.push_back(std::move(piece));
+  }
+  // Where pieces rendered apart for this page take their buffers from.
+  HTMLChunkPool& piecePool() { return piecePool_; }
 
  private:
   struct InlineFrame {
-    const Inlines* list;
+    Inlines list;
     std::size_t index;
     std::string_view close;
   };
@@ -212,8 +234,8 @@ class HTMLRenderer::Writer {
   // The model is far larger than the caches, and each block's inlines live apart from it:
   // ask for the next block's first inlines while this one is written.
   static void prefetchInlines(const Block& b) {
-    const Inline* const first = b.inlines.data();
-    for (std::size_t k = 0; k < std::min<std::size_t>(b.inlines.size(), 4); ++k) __builtin_prefetch(first + k);
+    const Inlines inlines = b.inlines();
+    for (std::size_t k = 0; k < std::min<std::size_t>(inlines.size(), 4); ++k) __builtin_prefetch(inlines.data() + k);
   }
 
   void block(const Block& b, bool tight, std::optional<bool> checked) {
@@ -221,12 +243,12 @@ class HTMLRenderer::Writer {
       case Block::Kind::paragraph:
         if (tight) {
           if (checked) out_ += checkbox(*checked);
-          inlines(b.inlines);
+          inlines(b.inlines());
         } else {
           lineStart();
           out_ += "<p>";
           if (checked) out_ += checkbox(*checked);
-          inlines(b.inlines);
+          inlines(b.inlines());
           out_ += "</p>";
           lineStart();
         }
@@ -234,14 +256,14 @@ class HTMLRenderer::Writer {
       case Block::Kind::heading: {
         lineStart();
         out_ += "<h";
-        appendNumber(out_, b.level);
+        appendNumber(out_, b.level());
         out_ += " id=\"";
-        if (ids_) ids_->writeHeadingId(out_, HeadingSlugger::baseSlug(plainText(b.inlines)));
-        else deferred_.push_back({out_.size(), 0, HeadingSlugger::baseSlug(plainText(b.inlines))});
+        if (ids_) ids_->writeHeadingId(out_, HeadingSlugger::baseSlug(plainText(b.inlines())));
+        else deferred_.push_back({out_.size(), 0, HeadingSlugger::baseSlug(plainText(b.inlines()))});
         out_ += "\">";
-        inlines(b.inlines);
+        inlines(b.inlines());
         out_ += "</h";
-        appendNumber(out_, b.level);
+        appendNumber(out_, b.level());
         out_ += '>';
         lineStart();
         break;
@@ -253,7 +275,7 @@ class HTMLRenderer::Writer {
         pushLineStart();
         pushLiteral("</blockquote>");
         pushLineStart();
-        for (auto it = b.children.rbegin(); it != b.children.rend(); ++it) pushBlock(*it, false, std::nullopt);
+        for (auto it = b.children().rbegin(); it != b.children().rend(); ++it) pushBlock(*it, false, std::nullopt);
         break;
       case Block::Kind::list:
         list(b.list());
@@ -261,19 +283,19 @@ class HTMLRenderer::Writer {
       case Block::Kind::code:
         lineStart();
         out_ += "<pre><code";
-        if (!b.language.empty()) {
+        if (!b.language().empty()) {
           out_ += " class=\"language-";
-          escaped(b.language);
+          escaped(b.language());
           out_ += '"';
         }
         out_ += '>';
-        escaped(b.text);
+        escaped(b.text());
         out_ += "</code></pre>";
         lineStart();
         break;
       case Block::Kind::html:
         lineStart();
-        out_ += b.text;
+        out_ += b.text();
         lineStart();
         break;
       case Block::Kind::table:
@@ -289,7 +311,7 @@ class HTMLRenderer::Writer {
 
   void list(const MarkdownList& l) {
     bool taskList = false;
-    for (const auto& it : l.items) taskList = taskList || it.checked.has_value();
+    for (const auto& it : l.items) taskList = taskList || it.checked().has_value();
     lineStart();
     if (!l.ordered) {
       out_ += "<ul";
@@ -311,19 +333,21 @@ class HTMLRenderer::Writer {
   }
 
   void item(const MarkdownListItem& it, bool tight) {
-    out_ += it.checked ? "<li class=\"task-list-item\">" : "<li>";
+    const std::optional<bool> checked = it.checked();
+    const Blocks blocks = it.blocks();
+    out_ += checked ? "<li class=\"task-list-item\">" : "<li>";
     pushLineStart();
     pushLiteral("</li>");
-    if (it.blocks.empty()) {
-      if (it.checked) out_ += checkbox(*it.checked);
+    if (blocks.empty()) {
+      if (checked) out_ += checkbox(*checked);
       return;
     }
-    for (std::size_t k = it.blocks.size(); k-- > 1;) pushBlock(it.blocks[k], tight, std::nullopt);
-    const Block& first = it.blocks.front();
-    if (it.checked && first.kind == Block::Kind::paragraph) {
-      pushBlock(first, tight, it.checked);
+    for (std::size_t k = blocks.size(); k-- > 1;) pushBlock(blocks[k], tight, std::nullopt);
+    const Block& first = blocks.front();
+    if (checked && first.kind == Block::Kind::paragraph) {
+      pushBlock(first, tight, checked);
     } else {
-      if (it.checked) out_ += checkbox(*it.checked);
+      if (checked) out_ += checkbox(*checked);
       pushBlock(first, tight, std::nullopt);
     }
   }
@@ -360,38 +384,38 @@ class HTMLRenderer::Writer {
     out_ += "</table></div>\n";
   }
 
-  void inlines(const Inlines& list) {
+  void inlines(Inlines list) {
     std::vector<InlineFrame>& stack = inlineStack_;
     stack.clear();
-    stack.push_back({&list, 0, {}});
+    stack.push_back({list, 0, {}});
     while (!stack.empty()) {
       InlineFrame& frame = stack.back();
-      if (frame.index == frame.list->size()) {
+      if (frame.index == frame.list.size()) {
         out_ += frame.close;
         stack.pop_back();
         continue;
       }
-      const Inline& node = (*frame.list)[frame.index++];
+      const Inline& node = frame.list[frame.index++];
       switch (node.kind) {
         case Inline::Kind::text:
-          escaped(node.text);
+          escaped(node.text());
           break;
         case Inline::Kind::code:
           out_ += "<code>";
-          escaped(node.text);
+          escaped(node.text());
           out_ += "</code>";
           break;
         case Inline::Kind::emphasis:
           out_ += "<em>";
-          stack.push_back({&node.children, 0, "</em>"});
+          stack.push_back({node.children(), 0, "</em>"});
           break;
         case Inline::Kind::strong:
           out_ += "<strong>";
-          stack.push_back({&node.children, 0, "</strong>"});
+          stack.push_back({node.children(), 0, "</strong>"});
           break;
         case Inline::Kind::strikethrough:
           out_ += "<del>";
-          stack.push_back({&node.children, 0, "</del>"});
+          stack.push_back({node.children(), 0, "</del>"});
           break;
         case Inline::Kind::link:
           out_ += "<a href=\"";
@@ -399,7 +423,7 @@ class HTMLRenderer::Writer {
           out_ += '"';
           title(node.title());
           out_ += '>';
-          stack.push_back({&node.children, 0, "</a>"});
+          stack.push_back({node.children(), 0, "</a>"});
           break;
         case Inline::Kind::image: {
           out_ += "<img src=\"";
@@ -407,17 +431,17 @@ class HTMLRenderer::Writer {
           if (imageSource_) escaped(imageSource_(std::string(safe)));
           else escaped(safe);
           out_ += "\" alt=\"";
-          escaped(plainText(node.children));
+          escaped(plainText(node.children()));
           out_ += '"';
           title(node.title());
           out_ += " />";
           break;
         }
         case Inline::Kind::html:
-          out_ += node.text;
+          out_ += node.text();
           break;
         case Inline::Kind::footnoteReference:
-          footnoteReference(node.number);
+          footnoteReference(node.number());
           break;
         case Inline::Kind::softBreak:
           out_ += '\n';
@@ -448,7 +472,7 @@ class HTMLRenderer::Writer {
     out_ += "</a></sup>";
   }
 
-  void renderFootnotes(const std::vector<Footnote>& footnotes) {
+  void renderFootnotes(List<Footnote> footnotes) {
     out_ += "<section class=\"footnotes\">\n<ol>\n";
     for (const Footnote& f : footnotes) {
       out_ += "<li id=\"fn-";
@@ -460,7 +484,7 @@ class HTMLRenderer::Writer {
       drain();
       out_ += "<p>";
       if (endsWithParagraph) {
-        inlines(f.blocks.back().inlines);
+        inlines(f.blocks.back().inlines());
         out_ += ' ';
       }
       out_ += "<a href=\"#fnref-";
@@ -476,6 +500,8 @@ class HTMLRenderer::Writer {
   std::vector<DeferredId> deferred_;
   std::vector<Task> tasks_;
   std::vector<InlineFrame> inlineStack_;
+  HTMLChunkPool piecePool_;
+  std::vector<std::unique_ptr<Writer>> pieces_;  // whose text this one views; they give back to piecePool_ first
 };
 
 }  // namespace wren::md
@@ -484,67 +510,140 @@ namespace wren::md {
 
 HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(imageSource)) {}
 
-std::string HTMLRenderer::render(const Markdown& document) {
-  // The picture callback belongs to the caller, who may not expect it on another thread.
-  if (imageSource_ || document.blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) {
-    DocumentIds ids;
-    Writer writer(imageSource_, document.blocks.size() * 128, &ids);
-    writer.blocks(document.blocks);
-    writer.footnotes(document.footnotes);
-    return writer.take();
-  }
-  return renderInParallel(document);
+namespace {
+
+// The picture callback belongs to the caller, who may not expect it on another thread.
+bool rendersInParallel(const Markdown& document, bool imageSource) {
+  return !imageSource && document.blocks().size() >= kParallelFromBlocks && HelperThread::allowed();
 }
 
-// The top-level blocks are cut into pieces. This thread renders pieces from the front,
-// straight into the page; the helper thread renders pieces from the back into its own
-// buffer, leaving out the ids, which depend on what comes before. Its pieces are then
-// appended in order with their ids written.
-std::string HTMLRenderer::renderInParallel(const Markdown& document) {
-  constexpr std::size_t kPieces = 64;
-  const std::span<const Block> all(document.blocks);
-  const std::size_t pieceSize = (all.size() + kPieces - 1) / kPieces;
-  const std::size_t pieceCount = (all.size() + pieceSize - 1) / pieceSize;
-  const auto piece = [&](std::size_t k) {
-    return all.subspan(k * pieceSize, std::min(pieceSize, all.size() - k * pieceSize));
-  };
+// Pieces of the top-level blocks for two threads, as the indexes where each begins: small
+// enough that the few waiting for their turn take little memory, and enough of them to keep
+// both threads busy to the end.
+std::vector<std::size_t> pieceStarts(std::size_t blocks) {
+  constexpr std::size_t kLeastPieces = 64;
+  constexpr std::size_t kLargestPiece = 256;
+  const std::size_t size = std::max<std::size_t>(1, std::min(kLargestPiece, (blocks + kLeastPieces - 1) / kLeastPieces));
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < blocks; at += size) starts.push_back(at);
+  return starts;
+}
 
-  TwoEnds ends(pieceCount);
+}  // namespace
+
+std::string HTMLRenderer::render(const Markdown& document) {
+  DocumentIds ids;
+  Writer page(imageSource_, document.blocks().size() * 128, &ids);
+  writeFragment(document, page, false);
+  return page.take();
+}
+
+void HTMLRenderer::render(const Markdown& document, const HTMLOutput& output) {
+  DocumentIds ids;
+  Writer page(imageSource_, output, &ids);
+  writeFragment(document, page, false);
+  page.flush();
+}
+
+std::string HTMLRenderer::renderPage(const Markdown& document, std::string_view title, std::string_view css) {
+  DocumentIds ids;
+  Writer page(imageSource_, document.blocks().size() * 128 + css.size() + 1024, &ids);
+  page.append(pageStart(title, css));
+  writeFragment(document, page, true);
+  page.append(pageEnd());
+  return page.take();
+}
+
+void HTMLRenderer::renderPage(const Markdown& document, std::string_view title, std::string_view css,
+                              const HTMLOutput& output) {
+  DocumentIds ids;
+  Writer page(imageSource_, output, &ids);
+  page.append(pageStart(title, css));
+  writeFragment(document, page, true);
+  page.append(pageEnd());
+  page.flush();
+}
+
+void HTMLRenderer::writeFragment(const Markdown& document, Writer& page, bool inParts) {
+  const Blocks all = document.blocks();
+  const std::vector<std::size_t> parts = inParts ? pagePartStarts(all) : std::vector<std::size_t>{0};
+  const bool parallel = rendersInParallel(document, static_cast<bool>(imageSource_));
+  if (parts.size() > 1) writePieces(all, parts, true, parallel, page);
+  else if (parallel) writePieces(all, pieceStarts(all.size()), false, true, page);
+  else page.blocks(all);
+  page.footnotes(document.footnotes());
+}
+
+// The top-level blocks are cut into pieces, which both threads (or this one alone) take in
+// order. A piece whose turn has come (every piece before it is on the page) is rendered
+// straight into the page, unless it becomes a part, whose opening tag carries its size; any
+// other into a buffer of its own, leaving out the ids, which depend on what comes before.
+// Finished pieces join the page in order with their ids written, as soon as they can: a
+// page handed on as it is made holds only the pieces in between.
+void HTMLRenderer::writePieces(Blocks all, const std::vector<std::size_t>& starts, bool parts, bool parallel,
+                               Writer& page) {
+  const std::span<const Block> blocks(all.data(), all.size());
+  const std::size_t pieceCount = starts.size();
+  const auto piece = [&](std::size_t k) {
+    const std::size_t end = k + 1 < pieceCount ? starts[k + 1] : blocks.size();
+    return blocks.subspan(starts[k], end - starts[k]);
+  };
   struct Rendered {
-    std::size_t begin = 0, end = 0;          // in the helper's text
-    std::size_t firstId = 0, endId = 0;      // in the helper's deferred ids
+    std::unique_ptr<Writer> writer;  // null for a piece rendered into the page
+    std::atomic<bool> done = false;
   };
   std::vector<Rendered> rendered(pieceCount);
-  DocumentIds ids;
-  Writer page(imageSource_, all.size() * 128, &ids);
-  Writer helper(imageSource_, all.size() * 64, nullptr);
-  std::future<void> helperDone = HelperThread::instance().run([&] {
-    while (const auto k = ends.takeBack()) {
-      Rendered& r = rendered[*k];
-      r.begin = helper.size();
-      r.firstId = helper.deferred().size();
-      helper.blocks(piece(*k));
-      r.end = helper.size();
-      r.endId = helper.deferred().size();
+  HTMLChunkPool& pool = page.piecePool();
+  std::atomic<std::size_t> next = 0;
+  std::atomic<std::size_t> onPage = 0;  // pieces on the page so far
+  const auto renderApart = [&](std::size_t k) {
+    rendered[k].writer = std::make_unique<Writer>(imageSource_, pool, nullptr);
+    rendered[k].writer->blocks(piece(k));
+    rendered[k].done.store(true, std::memory_order_release);
+    rendered[k].done.notify_one();
+  };
+  const auto joinFinished = [&] {
+    std::size_t k = onPage.load(std::memory_order_relaxed);
+    for (; k < pieceCount && rendered[k].done.load(std::memory_order_acquire); ++k) {
+      std::unique_ptr<Writer> writer = std::move(rendered[k].writer);
+      if (!writer) continue;  // rendered into the page
+      if (parts) page.append(pagePartOpening(writer->size()));
+      page.appendDeferred(TextByOffset(writer->views()), 0, writer->size(), writer->deferred());
+      if (parts) page.append(kPagePartClosing);
+      page.keepUntilTaken(std::move(writer));
     }
-  });
+    onPage.store(k, std::memory_order_release);
+  };
+  std::future<void> helperDone;
+  if (parallel) {
+    helperDone = HelperThread::instance().run([&] {
+      for (std::size_t k; (k = next.fetch_add(1)) < pieceCount;) renderApart(k);
+    });
+  }
+  // A page handed on as it is made waits for a slow piece rather than gather many behind it.
+  constexpr std::size_t kMostWaiting = 8;
   try {
-    while (const auto k = ends.takeFront()) page.blocks(piece(*k));
+    for (std::size_t k; (k = next.fetch_add(1)) < pieceCount;) {
+      joinFinished();
+      while (page.streams() && k - onPage.load(std::memory_order_relaxed) > kMostWaiting) {
+        rendered[onPage.load(std::memory_order_relaxed)].done.wait(false, std::memory_order_acquire);
+        joinFinished();
+      }
+      if (!parts && onPage.load(std::memory_order_acquire) == k) {
+        page.blocks(piece(k));
+        rendered[k].done.store(true, std::memory_order_release);
+      } else {
+        renderApart(k);
+      }
+      joinFinished();
+    }
   } catch (...) {
-    ends.stop();
-    helperDone.wait();  // the job refers to this frame
+    next.store(pieceCount);
+    if (helperDone.valid()) helperDone.wait();  // the job refers to this frame
     throw;
   }
-  helperDone.get();  // rethrows what the job threw
-
-  const TextByOffset helperText(helper.views());
-  const std::span<const DeferredId> helperIds(helper.deferred());
-  for (std::size_t k = ends.meeting(); k < pieceCount; ++k) {
-    const Rendered& r = rendered[k];
-    page.appendDeferred(helperText, r.begin, r.end, helperIds.subspan(r.firstId, r.endId - r.firstId));
-  }
-  page.footnotes(document.footnotes);
-  return page.take();
+  if (helperDone.valid()) helperDone.get();  // rethrows what the job threw
+  joinFinished();
 }
 
 void HTMLRenderer::appendEscaped(std::string& out, std::string_view s) { appendEscapedText(out, s); }
@@ -572,9 +671,9 @@ std::string_view HTMLRenderer::safeURL(std::string_view address) {
   return address;
 }
 
-std::string HTMLRenderer::page(std::string_view body, std::string_view title, std::string_view css) {
+std::string HTMLRenderer::pageStart(std::string_view title, std::string_view css) {
   std::string out;
-  out.reserve(body.size() + css.size() + title.size() + 400);
+  out.reserve(css.size() + title.size() + 400);
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -583,8 +682,16 @@ std::string HTMLRenderer::page(std::string_view body, std::string_view title, st
   out += "</title>\n<style>\n";
   out += css;
   out += "\n</style>\n</head>\n<body>\n<article class=\"markdown-body\">\n";
+  return out;
+}
+
+std::string_view HTMLRenderer::pageEnd() { return "\n</article>\n</body>\n</html>"; }
+
+std::string HTMLRenderer::page(std::string_view body, std::string_view title, std::string_view css) {
+  std::string out = pageStart(title, css);
+  out.reserve(out.size() + body.size() + pageEnd().size());
   out += body;
-  out += "\n</article>\n</body>\n</html>";
+  out += pageEnd();
   return out;
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "markdown/HTMLSink.h"
 #include "markdown/Model.h"
 #include "markdown/Slugs.h"
 
@@ -21,6 +23,9 @@ class HTMLRenderer {
 
   // The fragment: the blocks, then the footnotes section when there are footnotes.
   std::string render(const Markdown& document);
+  // The same, handed to `output` in order as it is made: only a little of it is held at
+  // any time.
+  void render(const Markdown& document, const HTMLOutput& output);
 
   // Replaces & < > " by their entities; everything else is copied.
   static std::string escape(std::string_view s);
@@ -29,12 +34,21 @@ class HTMLRenderer {
   // "#" for script and HTML-data addresses, else the address unchanged (a view of it).
   static std::string_view safeURL(std::string_view address);
 
-  // A complete HTML page around a rendered fragment.
+  // A complete HTML page around a rendered fragment: pageStart, the fragment, pageEnd.
   static std::string page(std::string_view body, std::string_view title, std::string_view css);
+  static std::string pageStart(std::string_view title, std::string_view css);
+  static std::string_view pageEnd();
+
+  // The page of a document as the preview shows it: page(render(document), ...), except
+  // that a long document's top-level blocks are grouped into parts that the web view may
+  // leave unlaid-out while they are far off screen (markdown/PageParts.h).
+  std::string renderPage(const Markdown& document, std::string_view title, std::string_view css);
+  void renderPage(const Markdown& document, std::string_view title, std::string_view css, const HTMLOutput& output);
 
  private:
   class Writer;
-  std::string renderInParallel(const Markdown& document);
+  void writeFragment(const Markdown& document, Writer& page, bool inParts);
+  void writePieces(Blocks blocks, const std::vector<std::size_t>& starts, bool parts, bool parallel, Writer& page);
   ImageSource imageSource_;
 };
 

@@ -1,73 +1,76 @@
-// Conversion of the inline node tree into Inline values, with an explicit stack (the tree
-// may be nested as deeply as the input), merging adjacent text and finding extended
-// autolinks in each finished list outside links and images.
+// Conversion of the inline node tree into Inline values in the arena, with an explicit
+// stack (the tree may be nested as deeply as the input). Each list is gathered on one
+// value stack, merging adjacent text and finding extended autolinks outside links and
+// images, and is stored once, at its final size, when it is complete.
 
 #include "markdown/Autolinks.h"
 #include "markdown/InlineParserImpl.h"
+#include "markdown/ModelAccess.h"
 
 namespace wren::md {
 
 namespace {
-
-void appendTextValue(Inlines& out, std::string_view text) {
-  if (text.empty()) return;
-  if (out.empty() || out.back().kind != Inline::Kind::text) out.emplace_back();  // a text value
-  out.back().text.append(text);
-}
-
-// Builds a leaf value in place (moving a finished Inline costs more than filling a new one).
-Inline& emplaceValue(Inlines& out, Inline::Kind kind) {
-  Inline& i = out.emplace_back();
-  i.kind = kind;
-  return i;
-}
 
 bool isContainer(INode::Kind k) {
   return k == INode::Kind::emph || k == INode::Kind::strong || k == INode::Kind::strike ||
          k == INode::Kind::link || k == INode::Kind::image;
 }
 
+Inline::Kind containerKind(INode::Kind k) {
+  switch (k) {
+    case INode::Kind::emph: return Inline::Kind::emphasis;
+    case INode::Kind::strong: return Inline::Kind::strong;
+    case INode::Kind::strike: return Inline::Kind::strikethrough;
+    case INode::Kind::link: return Inline::Kind::link;
+    default: return Inline::Kind::image;
+  }
+}
+
 }  // namespace
 
-Inlines InlineParser::Impl::toInlines() {
-  // A finished container is filled in place, as leaves are.
-  const auto addContainer = [this](Inlines& out, NodeId id, Inlines children) {
-    const INode& n = nodes[id];
-    Inline& i = out.emplace_back();
-    i.children = std::move(children);
-    switch (n.kind) {
-      case INode::Kind::emph: i.kind = Inline::Kind::emphasis; break;
-      case INode::Kind::strong: i.kind = Inline::Kind::strong; break;
-      case INode::Kind::strike: i.kind = Inline::Kind::strikethrough; break;
-      default: {
-        Target& target = targets[static_cast<std::size_t>(n.number)];
-        i.kind = n.kind == INode::Kind::link ? Inline::Kind::link : Inline::Kind::image;
-        i.text = std::move(target.destinationAndTitle);
-        i.number = static_cast<int>(target.destinationLength);
-        break;
-      }
-    }
-  };
+// Text joins a text value right before it in the same list: as a wider view when the
+// two lie side by side in the subject, else as a stored copy.
+void InlineParser::Impl::appendTextValue(std::size_t frameStart, const INode& n) {
+  const std::string_view piece = literal(n);
+  if (piece.empty()) return;
+  const bool inSubject = !n.inScratch && subjectKept;
+  if (values.size() == frameStart || values.back().kind != Inline::Kind::text) {
+    values.push_back(ModelAccess::text(Inline::Kind::text, inSubject ? piece : arena->store(piece)));
+    return;
+  }
+  Inline& last = values.back();
+  std::string_view joined = last.text();
+  if (inSubject && joined.data() + joined.size() == piece.data()) {
+    joined = std::string_view(joined.data(), joined.size() + piece.size());
+  } else {
+    arena->append(joined, piece);
+  }
+  last = ModelAccess::text(Inline::Kind::text, joined);
+}
 
-  // Lists are sized up front: moving Inline values while a vector grows is costly.
-  const auto childCount = [this](NodeId id) {
-    std::size_t count = 0;
-    for (NodeId c = nodes[id].firstChild; c != kNoNode; c = nodes[c].next) ++count;
-    return count;
-  };
-  std::vector<Frame>& stack = convertStack;
+Inlines InlineParser::Impl::toInlines() {
+  std::vector<ConvertFrame>& stack = convertStack;
   stack.clear();
-  stack.push_back(Frame{root, nodes[root].firstChild, true, {}});
-  stack.back().out.reserve(childCount(root));
+  values.clear();
+  stack.push_back(ConvertFrame{root, nodes[root].firstChild, true, 0});
   while (true) {
-    Frame& top = stack.back();
+    ConvertFrame& top = stack.back();
     if (top.child == kNoNode) {
-      Inlines finished = std::move(top.out);
+      if (top.linkify) linkifyTexts(values, top.start, *arena);
+      const std::span<const Inline> done(values.data() + top.start, values.size() - top.start);
+      const Inlines list(arena->copy(done), done.size());
+      values.resize(top.start);
       const NodeId id = top.node;
-      if (top.linkify) linkifyTexts(finished);
       stack.pop_back();
-      if (stack.empty()) return finished;
-      addContainer(stack.back().out, id, std::move(finished));
+      if (stack.empty()) return list;
+      const INode& n = nodes[id];
+      if (n.kind == INode::Kind::link || n.kind == INode::Kind::image) {
+        auto* target = const_cast<LinkTarget*>(targets[static_cast<std::size_t>(n.number)]);
+        target->children = list.data();
+        values.push_back(ModelAccess::target(containerKind(n.kind), target, list.size()));
+      } else {
+        values.push_back(ModelAccess::container(containerKind(n.kind), list));
+      }
       continue;
     }
     const NodeId id = top.child;
@@ -75,31 +78,29 @@ Inlines InlineParser::Impl::toInlines() {
     top.child = n.next;
     switch (n.kind) {
       case INode::Kind::text:
-        appendTextValue(top.out, literal(n));
+        appendTextValue(top.start, n);
         break;
       case INode::Kind::softBreak:
-        emplaceValue(top.out, Inline::Kind::softBreak);
+        values.push_back(ModelAccess::lineBreak(false));
         break;
       case INode::Kind::hardBreak:
-        emplaceValue(top.out, Inline::Kind::hardBreak);
+        values.push_back(ModelAccess::lineBreak(true));
         break;
       case INode::Kind::code:
-        emplaceValue(top.out, Inline::Kind::code).text.assign(literal(n));
+        values.push_back(ModelAccess::text(Inline::Kind::code, kept(literal(n))));
         break;
       case INode::Kind::html:
-        emplaceValue(top.out, Inline::Kind::html).text.assign(literal(n));
+        values.push_back(ModelAccess::text(Inline::Kind::html, kept(literal(n))));
         break;
       case INode::Kind::footnote:
-        emplaceValue(top.out, Inline::Kind::footnoteReference).number = n.number;
+        values.push_back(ModelAccess::footnoteReference(n.number));
         break;
       case INode::Kind::root:
         break;
       default:
         if (isContainer(n.kind)) {
           const bool linkify = top.linkify && n.kind != INode::Kind::link && n.kind != INode::Kind::image;
-          const NodeId first = n.firstChild;
-          stack.push_back(Frame{id, first, linkify, {}});  // `top` is invalid from here on
-          stack.back().out.reserve(childCount(id));
+          stack.push_back(ConvertFrame{id, n.firstChild, linkify, values.size()});  // `top` is invalid from here on
         }
         break;
     }

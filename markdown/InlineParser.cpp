@@ -11,6 +11,7 @@
 #include "markdown/ByteClasses.h"
 #include "markdown/CharacterReference.h"
 #include "markdown/InlineParserImpl.h"
+#include "markdown/ModelAccess.h"
 #include "markdown/UnicodeClasses.h"
 #include "markdown/Utf8.h"
 
@@ -49,33 +50,30 @@ std::size_t findSpecial(const unsigned char* bytes, std::size_t i, std::size_t n
 
 }  // namespace
 
-InlineParser::InlineParser(const ReferenceMap& references, std::unordered_set<std::string> footnoteLabels)
+InlineParser::InlineParser(const ReferenceMap& references, FootnoteLabels footnoteLabels)
     : impl_(std::make_unique<Impl>(references, std::move(footnoteLabels))) {}
 
-InlineParser::InlineParser(ReferenceMap&& references, std::unordered_set<std::string> footnoteLabels)
+InlineParser::InlineParser(ReferenceMap&& references, FootnoteLabels footnoteLabels)
     : impl_(std::make_unique<Impl>(std::move(references), std::move(footnoteLabels))) {}
 
 InlineParser::~InlineParser() = default;
 
-Inlines InlineParser::parse(std::string_view bytes) { return impl_->parse(bytes); }
+Inlines InlineParser::parse(std::string_view bytes, Arena& arena) {
+  impl_->arena = &arena;
+  return impl_->parse(bytes);
+}
+
+void InlineParser::lookUpIn(const ReferenceMap& references, const FootnoteLabels& footnoteLabels, bool complete) {
+  impl_->references = &references;
+  impl_->footnoteLabels = &footnoteLabels;
+  impl_->definitionsComplete = complete;
+}
+
+const std::vector<std::string>& InlineParser::missedLabels() const { return impl_->missed; }
+
+std::size_t InlineParser::footnoteReferences() const { return impl_->footnoteReferences; }
 
 const std::vector<std::string>& InlineParser::footnoteOrder() const { return impl_->footnoteOrder; }
-
-std::vector<std::string> InlineParser::takeFootnoteOrder() {
-  impl_->footnoteNumbers.clear();
-  return std::exchange(impl_->footnoteOrder, {});
-}
-
-std::vector<int> InlineParser::continueFootnotes(const std::vector<std::string>& laterOrder) {
-  std::vector<int> numbers;
-  numbers.reserve(laterOrder.size());
-  for (const std::string& label : laterOrder) {
-    auto [it, added] = impl_->footnoteNumbers.try_emplace(label, static_cast<int>(impl_->footnoteOrder.size() + 1));
-    if (added) impl_->footnoteOrder.push_back(label);
-    numbers.push_back(it->second);
-  }
-  return numbers;
-}
 
 void InlineParser::Impl::reset(std::string_view bytes) {
   std::size_t b = 0, e = bytes.size();
@@ -84,10 +82,12 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   bytes = bytes.substr(b, e - b);
   if (isValidUTF8(bytes)) {
     subject = bytes;
+    subjectKept = true;
   } else {
     // Decode once up front, so that every later cut of the subject is well-formed.
     sanitized = toValidUTF8(bytes);
     subject = sanitized;
+    subjectKept = false;
   }
   pos = 0;
   scratch.clear();
@@ -97,6 +97,8 @@ void InlineParser::Impl::reset(std::string_view bytes) {
   brackets.clear();
   inactiveBelow = 0;
   targets.clear();
+  missed.clear();
+  footnoteReferences = 0;
   if (backticks.built) {
     backticks.built = false;
     backticks.startsByLength.clear();
@@ -114,6 +116,12 @@ Inlines InlineParser::Impl::parse(std::string_view bytes) {
   processEmphasis(kNoDelim);
   brackets.clear();
   return toInlines();
+}
+
+const LinkTarget* InlineParser::Impl::storeTarget(std::string_view destination, std::string_view title) {
+  LinkTarget* target = arena->allocate<LinkTarget>(1);
+  ModelAccess::setTarget(*target, kept(destination), kept(title));
+  return target;
 }
 
 NodeId InlineParser::Impl::append(INode::Kind kind) {
@@ -324,12 +332,13 @@ void InlineParser::Impl::parseEntity() {
 }
 
 void InlineParser::Impl::parseLessThan() {
-  std::string destination;
+  std::string& destination = changed;
   if (const std::size_t length = matchAngleAutolink(subject, pos, destination)) {
     const NodeId link = append(INode::Kind::link);
     nodes[link].number = static_cast<std::int32_t>(targets.size());
-    const std::size_t destinationLength = destination.size();
-    targets.push_back({std::move(destination), destinationLength});
+    // The destination is mostly the bracketed text itself.
+    const std::string_view between = subject.substr(pos + 1, length - 2);
+    targets.push_back(storeTarget(destination == between ? between : std::string_view(destination), {}));
     const NodeId text = nodes.makeChild(link, INode::Kind::text);
     nodes[text].start = static_cast<std::uint32_t>(pos + 1);
     nodes[text].length = static_cast<std::uint32_t>(length - 2);

@@ -1,7 +1,7 @@
 #pragma once
 // The inline parser: turns the bytes of one leaf (paragraph, heading, table cell) into a
-// list of Inline values. One parser serves a whole document and carries the footnote
-// numbering from one call to the next.
+// list of Inline values stored in an arena. One parser serves a whole document (or one run
+// of it) and numbers footnote references from one call to the next.
 
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "markdown/Arena.h"
 #include "markdown/LinkReference.h"
 #include "markdown/Model.h"
 
@@ -18,27 +19,31 @@ namespace wren::md {
 class InlineParser {
  public:
   // Reads `references` where they are: they must outlive the parser.
-  InlineParser(const ReferenceMap& references, std::unordered_set<std::string> footnoteLabels);
+  InlineParser(const ReferenceMap& references, FootnoteLabels footnoteLabels);
   // Keeps its own copy of `references`.
-  InlineParser(ReferenceMap&& references, std::unordered_set<std::string> footnoteLabels);
+  InlineParser(ReferenceMap&& references, FootnoteLabels footnoteLabels);
   ~InlineParser();
   InlineParser(const InlineParser&) = delete;
   InlineParser& operator=(const InlineParser&) = delete;
 
-  // Parses one leaf's content. May be called any number of times.
-  Inlines parse(std::string_view bytes);
+  // Parses one leaf's content into values stored in `arena`. Their text may be views of
+  // `bytes`, which must live as long as they do. May be called any number of times.
+  Inlines parse(std::string_view bytes, Arena& arena);
 
-  // Footnote labels in the order of their first reference; grows while parsing.
+  // From now on, looks labels up in these tables, read where they are (they may grow
+  // between calls). With `complete` false, a definition may still come later: every label
+  // looked up and not found is remembered (see missedLabels).
+  void lookUpIn(const ReferenceMap& references, const FootnoteLabels& footnoteLabels, bool complete);
+
+  // The labels the last parse looked up and did not find, normalised; footnote labels
+  // start with "^". Kept only while the tables are not complete.
+  const std::vector<std::string>& missedLabels() const;
+  // How many footnote references the last parse made.
+  std::size_t footnoteReferences() const;
+
+  // Footnote labels in the order of their first reference; grows while parsing. A
+  // footnote reference's number is its label's place in this list, counted from 1.
   const std::vector<std::string>& footnoteOrder() const;
-
-  // Hands over the footnote labels referenced so far, in order, and forgets them: the
-  // next reference is numbered 1 again. For converting a document in pieces.
-  std::vector<std::string> takeFootnoteOrder();
-
-  // Takes over the footnote references of a parser that read the text after this one's:
-  // its labels not yet referenced here are numbered next, in its order. Returns, for each
-  // of its numbers (1-based), the number the label has here.
-  std::vector<int> continueFootnotes(const std::vector<std::string>& laterOrder);
 
  private:
   struct Impl;

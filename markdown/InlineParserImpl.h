@@ -51,46 +51,48 @@ struct BacktickRuns {
   std::unordered_map<std::size_t, std::size_t> cursor;  // per length: first start not yet passed
 };
 
-// One list being built by toInlines.
+// One list being built by toInlines: its values are those of the value stack from `start`.
 struct ConvertFrame {
   NodeId node;
   NodeId child;  // the next child to convert
   bool linkify;  // not inside a link or an image
-  Inlines out;
+  std::size_t start;
 };
 
 struct InlineParser::Impl {
-  Impl(const ReferenceMap& refs, std::unordered_set<std::string> labels)
-      : references(refs), footnoteLabels(std::move(labels)) {}
-  Impl(ReferenceMap&& refs, std::unordered_set<std::string> labels)
-      : ownReferences(std::move(refs)), references(ownReferences), footnoteLabels(std::move(labels)) {}
+  Impl(const ReferenceMap& refs, FootnoteLabels labels)
+      : ownLabels(std::move(labels)), references(&refs), footnoteLabels(&ownLabels) {}
+  Impl(ReferenceMap&& refs, FootnoteLabels labels)
+      : ownReferences(std::move(refs)), ownLabels(std::move(labels)), references(&ownReferences), footnoteLabels(&ownLabels) {}
 
   // Tables of the document.
   const ReferenceMap ownReferences;  // when the caller handed them over
-  const ReferenceMap& references;
-  std::unordered_set<std::string> footnoteLabels;
+  const FootnoteLabels ownLabels;
+  const ReferenceMap* references;
+  const FootnoteLabels* footnoteLabels;
+  bool definitionsComplete = true;
+  std::vector<std::string> missed;  // labels not found by this parse, while incomplete
+  std::size_t footnoteReferences = 0;
   std::vector<std::string> footnoteOrder;
   std::unordered_map<std::string, int> footnoteNumbers;
 
   // State of one parse call.
+  Arena* arena = nullptr;
   std::string_view subject;
-  std::string sanitized;  // the subject with invalid UTF-8 replaced, when it had any
+  bool subjectKept = true;  // the subject is the caller's bytes, which outlive the values
+  std::string sanitized;    // the subject with invalid UTF-8 replaced, when it had any
   std::size_t pos = 0;
-  std::string scratch;    // literals that are not bytes of the subject
+  std::string scratch;      // literals that are not bytes of the subject
   NodeArena nodes;
   NodeId root = kNoNode;
   std::vector<Delimiter> delimiterPool;
   DelimId delimiters = kNoDelim;  // the newest
   std::vector<Bracket> brackets;  // the newest last
   std::size_t inactiveBelow = 0;  // link brackets below this stack index are inactive
-  // A link's destination and title, joined as its value keeps them, so that the string
-  // moves into the value without another copy.
-  struct Target {
-    std::string destinationAndTitle;
-    std::size_t destinationLength = 0;
-  };
-  std::vector<Target> targets;
-  std::string labelKey;  // scratch for normalised labels
+  std::vector<const LinkTarget*> targets;  // of links and images, stored as they match
+  std::string labelKey;     // scratch for normalised labels
+  std::string changed;      // scratch for destinations that are not bytes of the subject
+  std::string changedTitle;
   BacktickRuns backticks;
   InlineHTMLMemo htmlMemo;
   DestinationMemo destinationMemo;
@@ -102,6 +104,16 @@ struct InlineParser::Impl {
   std::string_view literal(const INode& n) const {
     return (n.inScratch ? std::string_view(scratch) : subject).substr(n.start, n.length);
   }
+  // `text` where the values may refer to it: itself when it lies in the kept subject,
+  // else a stored copy.
+  std::string_view kept(std::string_view text) {
+    if (text.empty()) return {};
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(subject.data());
+    if (subjectKept && at >= from && at + text.size() <= from + subject.size()) return text;
+    return arena->store(text);
+  }
+  const LinkTarget* storeTarget(std::string_view destination, std::string_view title);
   // Text from bytes of the subject; joins the previous text node when that one ends right
   // here (fewer nodes; the result is the same, since toInlines merges text anyway).
   NodeId appendText(std::size_t start, std::size_t length);
@@ -131,10 +143,13 @@ struct InlineParser::Impl {
   bool bracketActive(std::size_t stackIndex) const {
     return brackets[stackIndex].image || stackIndex >= inactiveBelow;
   }
+  bool isFootnoteLabel(const std::string& label);
+  const LinkReference* findReference(const std::string& label);
 
   // InlineConvert.cpp
-  using Frame = ConvertFrame;
   std::vector<ConvertFrame> convertStack;
+  std::vector<Inline> values;  // the lists being built, innermost last
+  void appendTextValue(std::size_t frameStart, const INode& n);
   Inlines toInlines();
 };
 

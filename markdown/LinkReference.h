@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wren::md {
 
@@ -16,6 +17,9 @@ struct LinkReference {
 
 // Link reference definitions by normalised label.
 using ReferenceMap = std::unordered_map<std::string, LinkReference>;
+
+// The normalised labels of footnote definitions.
+using FootnoteLabels = std::unordered_set<std::string>;
 
 // Collapses white space runs to single spaces, trims, and case-folds with the full,
 // locale-independent mappings (lower, then upper), so "ẞ" and "SS" give the same key.

@@ -17,14 +17,9 @@ constexpr std::size_t npos = std::string_view::npos;
 
 unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
-std::string finishDestination(std::string_view raw) {
-  if (isPlainURI(raw)) return std::string(raw);  // the usual case, in one pass
-  if (!isValidUTF8(raw)) return normalizeURI(unescapeString(toValidUTF8(raw)));
-  return normalizeURI(unescapeString(raw));
-}
 
-// The angle form: "<...>" without line feeds or unescaped "<".
-std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos) {
+// The angle form: "<...>" without line feeds or unescaped "<". Sets `end` past the ">".
+bool angleRaw(std::string_view s, std::size_t pos, std::size_t& end) {
   std::size_t i = pos + 1;
   while (i < s.size()) {
     const char c = s[i];
@@ -33,14 +28,13 @@ std::optional<std::string> angleDestination(std::string_view s, std::size_t& pos
       continue;
     }
     if (c == '>') {
-      std::string d = finishDestination(s.substr(pos + 1, i - pos - 1));
-      pos = i + 1;
-      return d;
+      end = i + 1;
+      return true;
     }
-    if (c == '<' || c == '\n') return std::nullopt;
+    if (c == '<' || c == '\n') return false;
     ++i;
   }
-  return std::nullopt;
+  return false;
 }
 
 // "[", "]" and "\\": the bytes a label scan stops at.
@@ -226,40 +220,69 @@ std::size_t parseLinkLabel(std::string_view s, std::size_t& pos) {
   return 0;
 }
 
-std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t& pos,
-                                                DestinationMemo* memo) {
+std::optional<std::string_view> scanLinkDestination(std::string_view s, std::size_t& pos, DestinationMemo* memo,
+                                                    std::string& changed) {
   if (pos >= s.size()) return std::nullopt;
-  if (s[pos] == '<') return angleDestination(s, pos);
+  std::string_view raw;
   std::size_t end = npos;
-  bool plain = false;
-  if (!(memo && answerFromMemo(*memo, pos, end))) end = scanBare(s, pos, memo, plain);
-  if (end == npos) return std::nullopt;
-  const std::string_view raw = s.substr(pos, end - pos);
-  std::string d = plain ? std::string(raw) : finishDestination(raw);
+  if (s[pos] == '<') {
+    if (!angleRaw(s, pos, end)) return std::nullopt;
+    raw = s.substr(pos + 1, end - pos - 2);
+  } else {
+    bool plain = false;
+    if (!(memo && answerFromMemo(*memo, pos, end))) end = scanBare(s, pos, memo, plain);
+    if (end == npos) return std::nullopt;
+    raw = s.substr(pos, end - pos);
+    if (plain) {
+      pos = end;
+      return raw;
+    }
+  }
   pos = end;
-  return d;
+  if (isPlainURI(raw)) return raw;  // the usual case, in one pass
+  changed = isValidUTF8(raw) ? normalizeURI(unescapeString(raw)) : normalizeURI(unescapeString(toValidUTF8(raw)));
+  return std::string_view(changed);
 }
 
-std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos) {
+std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t& pos, DestinationMemo* memo) {
+  std::string changed;
+  const std::optional<std::string_view> d = scanLinkDestination(s, pos, memo, changed);
+  if (!d) return std::nullopt;
+  return std::string(*d);
+}
+
+std::optional<std::string_view> scanLinkTitle(std::string_view s, std::size_t& pos, std::string& changed) {
   if (pos >= s.size()) return std::nullopt;
   const char open = s[pos];
   if (open != '"' && open != '\'' && open != '(') return std::nullopt;
   const char close = open == '(' ? ')' : open;
   const std::size_t from = pos + 1;
   std::size_t i = from;
+  bool plain = true;  // no escape or reference to resolve
   while (i < s.size()) {
     const char c = s[i];
     if (c == '\\' && i + 1 < s.size()) {
+      plain = false;
       i += 2;
       continue;
     }
     if (c == close || (open == '(' && c == '(')) break;
+    plain = plain && c != '&';
     ++i;
   }
   if (i >= s.size() || s[i] != close) return std::nullopt;
-  std::string title = unescapeString(toValidUTF8(s.substr(from, i - from)));
   pos = i + 1;
-  return title;
+  const std::string_view raw = s.substr(from, i - from);
+  if (plain && isValidUTF8(raw)) return raw;
+  changed = unescapeString(toValidUTF8(raw));
+  return std::string_view(changed);
+}
+
+std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos) {
+  std::string changed;
+  const std::optional<std::string_view> t = scanLinkTitle(s, pos, changed);
+  if (!t) return std::nullopt;
+  return std::string(*t);
 }
 
 }  // namespace wren::md

@@ -46,10 +46,16 @@ struct DestinationMemo {
 // The destination at `pos`, unescaped and percent-encoded, or nothing.
 std::optional<std::string> parseLinkDestination(std::string_view s, std::size_t& pos,
                                                 DestinationMemo* memo = nullptr);
+// The same as a view: of `s` when the destination is its bytes as they are (the usual
+// case), else of `changed`, which holds the changed text.
+std::optional<std::string_view> scanLinkDestination(std::string_view s, std::size_t& pos, DestinationMemo* memo,
+                                                    std::string& changed);
 
 // The title at `pos`, unescaped, or nothing. (Titles need no memo: a title opens only after
 // white space, so it cannot start inside an earlier title's scan of the same kind, and the
 // scans of one subject never overlap.)
 std::optional<std::string> parseLinkTitle(std::string_view s, std::size_t& pos);
+// The same as a view of `s` or of `changed`, as scanLinkDestination.
+std::optional<std::string_view> scanLinkTitle(std::string_view s, std::size_t& pos, std::string& changed);
 
 }  // namespace wren::md

@@ -18,6 +18,19 @@ void InlineParser::Impl::pushBracket(std::size_t index, bool image, NodeId node)
   brackets.push_back(b);
 }
 
+bool InlineParser::Impl::isFootnoteLabel(const std::string& label) {
+  if (footnoteLabels->count(label)) return true;
+  if (!definitionsComplete) missed.push_back("^" + label);
+  return false;
+}
+
+const LinkReference* InlineParser::Impl::findReference(const std::string& label) {
+  const auto it = references->find(label);
+  if (it != references->end()) return &it->second;
+  if (!definitionsComplete && !label.empty()) missed.push_back(label);  // a blank label is never defined
+  return nullptr;
+}
+
 void InlineParser::Impl::closeBracket() {
   const std::size_t closeIndex = pos;
   const std::size_t after = pos + 1;
@@ -42,10 +55,11 @@ void InlineParser::Impl::closeBracket() {
 
   // Footnote reference: "[^label]" naming a defined footnote. A footnote label never
   // holds "[", so a bracket opened inside this one rules it out without looking.
-  if (!opener.image && !opener.bracketAfter && !footnoteLabels.empty() && opener.index + 1 < closeIndex &&
-      subject[opener.index + 1] == '^' && closeIndex > opener.index + 2 && !(after < n && subject[after] == '(')) {
+  if (!opener.image && !opener.bracketAfter && (!footnoteLabels->empty() || !definitionsComplete) &&
+      opener.index + 1 < closeIndex && subject[opener.index + 1] == '^' && closeIndex > opener.index + 2 &&
+      !(after < n && subject[after] == '(')) {
     std::string label = normalizeLabel(subject.substr(opener.index + 2, closeIndex - opener.index - 2));
-    if (footnoteLabels.count(label)) {
+    if (isFootnoteLabel(label)) {
       int number;
       if (auto it = footnoteNumbers.find(label); it != footnoteNumbers.end()) {
         number = it->second;
@@ -62,6 +76,7 @@ void InlineParser::Impl::closeBracket() {
       while (delimiters != kNoDelim && delimiters != opener.previousDelimiter) removeDelimiter(delimiters);
       const NodeId footnote = append(INode::Kind::footnote);
       nodes[footnote].number = number;
+      ++footnoteReferences;
       popBracket();
       nodes.unlink(opener.node);
       return;
@@ -69,29 +84,29 @@ void InlineParser::Impl::closeBracket() {
   }
 
   bool matched = false;
-  std::string destination, title;
+  std::string_view destination, title;
 
   // Inline link: "(destination title)".
   if (after < n && subject[after] == '(') {
     std::size_t p = after + 1;
     skipSpacesAndNewline(subject, p);
-    if (std::optional<std::string> d = parseLinkDestination(subject, p, &destinationMemo)) {
+    if (std::optional<std::string_view> d = scanLinkDestination(subject, p, &destinationMemo, changed)) {
       skipSpacesAndNewline(subject, p);
-      std::optional<std::string> t;
+      std::optional<std::string_view> t;
       if (p > 0 && isWhitespaceByte(static_cast<unsigned char>(subject[p - 1])))
-        t = parseLinkTitle(subject, p);
+        t = scanLinkTitle(subject, p, changedTitle);
       skipSpacesAndNewline(subject, p);
       if (p < n && subject[p] == ')') {
         matched = true;
-        destination = std::move(*d);
-        if (t) title = std::move(*t);
+        destination = *d;
+        if (t) title = *t;
         pos = p + 1;
       }
     }
   }
 
   // Reference link: full "[label]", collapsed "[]" or shortcut.
-  if (!matched && !references.empty()) {
+  if (!matched && (!references->empty() || !definitionsComplete)) {
     std::size_t p = after;
     const std::size_t labelLength = parseLinkLabel(subject, p);
     std::string_view raw;
@@ -105,11 +120,10 @@ void InlineParser::Impl::closeBracket() {
     }
     if (hasRaw) {
       normalizeLabelInto(raw.substr(1, raw.size() - 2), labelKey);
-      const auto it = references.find(labelKey);
-      if (it != references.end()) {
+      if (const LinkReference* reference = findReference(labelKey)) {
         matched = true;
-        destination = it->second.destination;
-        title = it->second.title;
+        destination = reference->destination;
+        title = reference->title;
         pos = p;
       }
     }
@@ -124,9 +138,7 @@ void InlineParser::Impl::closeBracket() {
 
   const NodeId link = nodes.make(opener.image ? INode::Kind::image : INode::Kind::link);
   nodes[link].number = static_cast<std::int32_t>(targets.size());
-  const std::size_t destinationLength = destination.size();
-  destination += title;
-  targets.push_back({std::move(destination), destinationLength});
+  targets.push_back(storeTarget(destination, title));
   nodes.moveSiblingsInto(opener.node, kNoNode, link);
   nodes.appendChild(root, link);
   processEmphasis(opener.previousDelimiter);

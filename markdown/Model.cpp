@@ -1,123 +1,61 @@
 #include "markdown/Model.h"
 
-#include <algorithm>
-#include <future>
-
-#include "markdown/HelperThread.h"
-#include "markdown/TwoEnds.h"
+#include "markdown/ModelAccess.h"
 
 namespace wren::md {
 
-namespace {
+static_assert(sizeof(Inline) == 16 && sizeof(Block) == 16 && sizeof(MarkdownListItem) == 16 && sizeof(LinkTarget) == 32,
+              "a large document holds millions of these");
 
-// Moves the nested blocks of `b` into `out`, leaving `b` without children, so that
-// destroying it does not descend.
-void detachNested(Block& b, Blocks& out) {
-  for (Block& c : b.children) out.push_back(std::move(c));
-  b.children.clear();
-  if (std::vector<MarkdownListItem>* items = b.mutableItems()) {
-    for (MarkdownListItem& item : *items)
-      for (Block& c : item.blocks) out.push_back(std::move(c));
-    items->clear();
-  }
+const LinkTarget& Inline::target() const {
+  static const LinkTarget none;
+  return (kind == Kind::link || kind == Kind::image) && data_ != nullptr ? *static_cast<const LinkTarget*>(data_) : none;
 }
 
-void detachNested(Inline& i, Inlines& out) {
-  for (Inline& c : i.children) out.push_back(std::move(c));
-  i.children.clear();
+const MarkdownList& Block::list() const {
+  static const MarkdownList none;
+  return kind == Kind::list && data_ != nullptr ? *static_cast<const MarkdownList*>(data_) : none;
 }
 
-template <typename Node>
-void releaseIteratively(Node& root) {
-  std::vector<Node> pending;
-  detachNested(root, pending);
-  while (!pending.empty()) {
-    Node n = std::move(pending.back());
-    pending.pop_back();
-    detachNested(n, pending);
-  }
+const MarkdownTable& Block::table() const {
+  static const MarkdownTable none;
+  return kind == Kind::table && data_ != nullptr ? *static_cast<const MarkdownTable*>(data_) : none;
 }
 
-// Nesting depth of the destructors running on this thread. Shallow trees (nearly all)
-// are destroyed by plain recursion, which is cheapest; below this depth the rest of a
-// tree is released iteratively so that no nesting can exhaust the stack.
-thread_local int destroyDepth = 0;
-constexpr int kRecursiveDestroyLimit = 256;
-
-template <typename Node>
-void release(Node& node) {
-  if (destroyDepth < kRecursiveDestroyLimit) {
-    ++destroyDepth;
-    Node::clearNested(node);
-    --destroyDepth;
-  } else {
-    releaseIteratively(node);
-  }
-}
-
-}  // namespace
-
-// Each thread takes stretches from its own end, as both did when the blocks were
-// converted: memory goes back to the thread that allocated it, nearly all of it.
-Markdown::~Markdown() {
-  constexpr std::size_t kParallelFromBlocks = 2048;
-  constexpr std::size_t kStretch = 256;
-  if (blocks.size() < kParallelFromBlocks || !HelperThread::allowed()) return;
-  TwoEnds stretches((blocks.size() + kStretch - 1) / kStretch);
-  const auto release = [this](std::size_t stretch) {
-    const std::size_t end = std::min(blocks.size(), (stretch + 1) * kStretch);
-    for (std::size_t k = stretch * kStretch; k < end; ++k) {
-      std::destroy_at(&blocks[k]);
-      std::construct_at(&blocks[k]);
-    }
-  };
-  std::future<void> helperDone;
-  try {
-    helperDone = HelperThread::instance().run([&] {
-      while (const auto k = stretches.takeBack()) release(*k);
-    });
-  } catch (...) {
-    return;  // the members are released on this thread alone
-  }
-  while (const auto k = stretches.takeFront()) release(*k);
-  helperDone.wait();
-}
-
-void Inline::clearNested(Inline& i) { i.children.clear(); }
-
-void Block::clearNested(Block& b) {
-  b.children.clear();
-  if (std::vector<MarkdownListItem>* items = b.mutableItems()) items->clear();
-}
-
-Inline::~Inline() {
-  if (!children.empty()) release(*this);
-}
-
-Block::~Block() {
-  if (!children.empty() || !list().items.empty()) release(*this);
+const CodeBlock& Block::code() const {
+  static const CodeBlock none;
+  return data_ != nullptr ? *static_cast<const CodeBlock*>(data_) : none;
 }
 
 bool operator==(const Inline& a, const Inline& b) {
-  return a.kind == b.kind && a.text == b.text && a.number == b.number && a.children == b.children;
-}
-
-bool operator==(const MarkdownListItem& a, const MarkdownListItem& b) {
-  return a.checked == b.checked && a.blocks == b.blocks;
-}
-
-bool operator==(const MarkdownList& a, const MarkdownList& b) {
-  return a.ordered == b.ordered && a.start == b.start && a.tight == b.tight && a.items == b.items;
-}
-
-bool operator==(const MarkdownTable& a, const MarkdownTable& b) {
-  return a.alignments == b.alignments && a.header == b.header && a.rows == b.rows;
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Inline::Kind::text:
+    case Inline::Kind::code:
+    case Inline::Kind::html:
+      return a.text() == b.text();
+    case Inline::Kind::link:
+    case Inline::Kind::image:
+      return a.destination() == b.destination() && a.title() == b.title() && a.children() == b.children();
+    case Inline::Kind::footnoteReference:
+      return a.number() == b.number();
+    default:
+      return a.children() == b.children();
+  }
 }
 
 bool operator==(const Block& a, const Block& b) {
-  return a.kind == b.kind && a.level == b.level && a.inlines == b.inlines &&
-         a.children == b.children && a.language == b.language && a.text == b.text &&
-         a.list() == b.list() && a.table() == b.table();
+  return a.kind == b.kind && a.level() == b.level() && a.inlines() == b.inlines() && a.children() == b.children() &&
+         a.language() == b.language() && a.text() == b.text() && a.list() == b.list() && a.table() == b.table();
 }
+
+Markdown::Markdown() = default;
+Markdown::~Markdown() = default;
+Markdown::Markdown(const Markdown&) = default;
+Markdown::Markdown(Markdown&&) noexcept = default;
+Markdown& Markdown::operator=(const Markdown&) = default;
+Markdown& Markdown::operator=(Markdown&&) noexcept = default;
+
+std::size_t Markdown::storageBytes() const { return storage_ ? storage_->arena.capacity() : 0; }
 
 }  // namespace wren::md

@@ -1,252 +1,203 @@
 #pragma once
 // The immutable document model: the only form in which consumers see a parsed document.
-// Values are plain data; once built by the engine they are never changed, so they may be
-// shared between threads (hold a std::shared_ptr<const Markdown> to share without copying).
 //
-// Deeply nested trees (100 000 nested quotes or links) are released iteratively: the
-// destructors of Block and Inline never recurse.
+// A document's values, lists and text live in storage owned by its Markdown value: text is
+// a view of the parsed input where the input holds it as it is, and of that storage where
+// it does not. Values are small (an inline 16 bytes, a block 16) and are read through
+// accessors. Nothing is freed value by value: releasing a document of any size, however
+// deeply nested, frees its storage in a few calls. Copies of a Markdown share its storage,
+// which is never changed once parsed, so they may be read from any thread.
+//
+// Values made by hand (tests, tools) come from ModelBuilder (markdown/ModelBuilder.h).
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace wren::md {
 
-struct Inline;
-struct Block;
-using Inlines = std::vector<Inline>;
-using Blocks = std::vector<Block>;
+class Arena;
+struct ModelAccess;
+
+// A read-only list of values in a document's storage.
+template <typename T>
+class List {
+ public:
+  constexpr List() = default;
+  List(const T* data, std::size_t size) : data_(size == 0 ? nullptr : data), size_(static_cast<std::uint32_t>(size)) {}
+
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator(end()); }
+  std::reverse_iterator<const T*> rend() const { return std::reverse_iterator(begin()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  const T& front() const { return data_[0]; }
+  const T& back() const { return data_[size_ - 1]; }
+  const T* data() const { return data_; }
+
+  friend bool operator==(const List& a, const List& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::size_t i = 0; i < a.size_; ++i)
+      if (!(a.data_[i] == b.data_[i])) return false;
+    return true;
+  }
+
+ private:
+  const T* data_ = nullptr;
+  std::uint32_t size_ = 0;
+};
 
 enum class TableAlignment : std::uint8_t { none, left, center, right };
 
+struct Inline;
+struct Block;
+using Inlines = List<Inline>;
+using Blocks = List<Block>;
+
+// How a link or image is stored: where it points, and its content (link) or description
+// (image), whose length the Inline holds. Read it through Inline.
+struct LinkTarget {
+  const char* destination = nullptr;
+  const char* title = nullptr;
+  std::uint32_t destinationSize = 0;
+  std::uint32_t titleSize = 0;
+  const Inline* children = nullptr;
+};
+
 struct Inline {
   enum class Kind : std::uint8_t {
-    text,               // text
-    code,               // text
-    emphasis,           // children
-    strong,             // children
-    strikethrough,      // children
-    link,               // destination(), title(), children (content)
-    image,              // destination() (source), title(), children (alt)
-    html,               // text
-    footnoteReference,  // number
+    text,               // text()
+    code,               // text()
+    emphasis,           // children()
+    strong,             // children()
+    strikethrough,      // children()
+    link,               // destination(), title(), children() (content)
+    image,              // destination() (source), title(), children() (alt)
+    html,               // text()
+    footnoteReference,  // number()
     softBreak,
     hardBreak,
   };
 
-  // Kept small (64 bytes): a document holds hundreds of thousands of these. A link or
-  // image keeps its destination and title one after the other in `text`, and `number`
-  // says where the destination ends; read them with destination() and title().
   Kind kind = Kind::text;
-  int number = 0;  // footnoteReference: its number
-  std::string text;
-  Inlines children;
 
-  Inline() = default;
-  Inline(const Inline&) = default;
-  Inline(Inline&&) noexcept = default;
-  Inline& operator=(const Inline&) = default;
-  Inline& operator=(Inline&&) noexcept = default;
-  ~Inline();
-
-  static Inline makeText(std::string s) { return withText(Kind::text, std::move(s)); }
-  static Inline makeCode(std::string s) { return withText(Kind::code, std::move(s)); }
-  static Inline makeHTML(std::string s) { return withText(Kind::html, std::move(s)); }
-  static Inline makeContainer(Kind k, Inlines c) {
-    Inline i;
-    i.kind = k;
-    i.children = std::move(c);
-    return i;
+  // text, code, html: the text; empty for the others.
+  std::string_view text() const { return holdsText() ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view(); }
+  // emphasis, strong, strikethrough, link, image: the nested inlines.
+  Inlines children() const {
+    if (kind == Kind::link || kind == Kind::image) return Inlines(target().children, size_);
+    return isContainer() ? Inlines(static_cast<const Inline*>(data_), size_) : Inlines();
   }
-  static Inline makeLink(std::string_view destination, std::string_view title, Inlines content) {
-    return makeTarget(Kind::link, destination, title, std::move(content));
-  }
-  static Inline makeImage(std::string_view source, std::string_view title, Inlines alt) {
-    return makeTarget(Kind::image, source, title, std::move(alt));
-  }
-  static Inline makeFootnoteReference(int n) {
-    Inline i;
-    i.kind = Kind::footnoteReference;
-    i.number = n;
-    return i;
-  }
-  static Inline makeBreak(bool hard) {
-    Inline i;
-    i.kind = hard ? Kind::hardBreak : Kind::softBreak;
-    return i;
-  }
-
-  // Named views of the shared fields.
-  std::string_view destination() const {  // link, image
-    return std::string_view(text).substr(0, static_cast<std::size_t>(number));
-  }
-  std::string_view title() const {  // link, image
-    return std::string_view(text).substr(static_cast<std::size_t>(number));
-  }
+  // link, image
+  std::string_view destination() const { return {target().destination, target().destinationSize}; }
+  std::string_view title() const { return {target().title, target().titleSize}; }
   std::string_view source() const { return destination(); }  // image
-  const Inlines& alt() const { return children; }              // image
-  const Inlines& content() const { return children; }          // link
+  Inlines alt() const { return children(); }                 // image
+  Inlines content() const { return children(); }             // link
+  // footnoteReference: its number, counted from 1 in order of first reference.
+  int number() const { return kind == Kind::footnoteReference ? static_cast<int>(size_) : 0; }
 
   friend bool operator==(const Inline&, const Inline&);
-  static void clearNested(Inline&);
 
  private:
-  static Inline withText(Kind k, std::string s) {
-    Inline i;
-    i.kind = k;
-    i.text = std::move(s);
-    return i;
-  }
-  static Inline makeTarget(Kind k, std::string_view destination, std::string_view title, Inlines c) {
-    Inline i = makeContainer(k, std::move(c));
-    i.text.reserve(destination.size() + title.size());
-    i.text.append(destination).append(title);
-    i.number = static_cast<int>(destination.size());
-    return i;
-  }
+  friend struct ModelAccess;
+  bool holdsText() const { return kind == Kind::text || kind == Kind::code || kind == Kind::html; }
+  bool isContainer() const { return kind == Kind::emphasis || kind == Kind::strong || kind == Kind::strikethrough; }
+  const LinkTarget& target() const;
+
+  std::uint32_t size_ = 0;       // text: bytes; footnote: number; the others: children
+  const void* data_ = nullptr;   // text: bytes; emphasis, strong, strikethrough: children; link, image: LinkTarget
 };
 
 struct MarkdownListItem {
-  std::optional<bool> checked;  // absent for an ordinary item
-  Blocks blocks;
-  friend bool operator==(const MarkdownListItem&, const MarkdownListItem&);
+  Blocks blocks() const { return Blocks(blocks_, count_); }
+  // Absent for an ordinary item; whether the box is ticked for a task item.
+  std::optional<bool> checked() const { return state_ == 0 ? std::nullopt : std::optional<bool>(state_ == 2); }
+
+  friend bool operator==(const MarkdownListItem& a, const MarkdownListItem& b) {
+    return a.state_ == b.state_ && a.blocks() == b.blocks();
+  }
+
+ private:
+  friend struct ModelAccess;
+  const Block* blocks_ = nullptr;
+  std::uint32_t count_ = 0;
+  std::uint8_t state_ = 0;  // 0 ordinary, 1 open box, 2 ticked box
 };
 
 struct MarkdownList {
   bool ordered = false;
-  long start = 1;
   bool tight = true;
-  std::vector<MarkdownListItem> items;
-  friend bool operator==(const MarkdownList&, const MarkdownList&);
+  long start = 1;
+  List<MarkdownListItem> items;
+  friend bool operator==(const MarkdownList&, const MarkdownList&) = default;
 };
+
+using TableCell = Inlines;
+using TableRow = List<TableCell>;
 
 struct MarkdownTable {
-  std::vector<TableAlignment> alignments;
-  std::vector<Inlines> header;
-  std::vector<std::vector<Inlines>> rows;
-  friend bool operator==(const MarkdownTable&, const MarkdownTable&);
+  List<TableAlignment> alignments;
+  TableRow header;
+  List<TableRow> rows;
+  friend bool operator==(const MarkdownTable&, const MarkdownTable&) = default;
 };
 
-// A value held on the heap, so that the many blocks that are neither lists nor tables
-// carry a null pointer instead of an empty list and table. Copies are deep.
-template <typename T>
-class Boxed {
- public:
-  Boxed() = default;
-  explicit Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}
-  Boxed(const Boxed& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
-  Boxed(Boxed&&) noexcept = default;
-  Boxed& operator=(const Boxed& other) {
-    if (this != &other) p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
-    return *this;
-  }
-  Boxed& operator=(Boxed&&) noexcept = default;
-  ~Boxed() = default;
-
-  const T& get() const {
-    static const T empty{};
-    return p_ ? *p_ : empty;
-  }
-  T* mutableGet() { return p_.get(); }
-
- private:
-  std::unique_ptr<T> p_;
+struct CodeBlock {
+  std::string_view language;
+  std::string_view text;
 };
 
 struct Block {
   enum class Kind : std::uint8_t {
-    paragraph,      // inlines
-    heading,        // level, inlines
-    blockQuote,     // children
+    paragraph,      // inlines()
+    heading,        // level(), inlines()
+    blockQuote,     // children()
     list,           // list()
-    code,           // language, text
-    html,           // text
+    code,           // language(), text()
+    html,           // text()
     table,          // table()
     thematicBreak,
   };
 
   Kind kind = Kind::paragraph;
-  int level = 0;
-  Inlines inlines;
-  Blocks children;
-  std::string language;
-  std::string text;
 
-  const MarkdownList& list() const { return list_.get(); }
-  const MarkdownTable& table() const { return table_.get(); }
-
-  Block() = default;
-  Block(const Block&) = default;
-  Block(Block&&) noexcept = default;
-  Block& operator=(const Block&) = default;
-  Block& operator=(Block&&) noexcept = default;
-  ~Block();
-
-  static Block makeParagraph(Inlines c) {
-    Block b;
-    b.inlines = std::move(c);
-    return b;
-  }
-  static Block makeHeading(int level, Inlines c) {
-    Block b;
-    b.kind = Kind::heading;
-    b.level = level;
-    b.inlines = std::move(c);
-    return b;
-  }
-  static Block makeBlockQuote(Blocks c) {
-    Block b;
-    b.kind = Kind::blockQuote;
-    b.children = std::move(c);
-    return b;
-  }
-  static Block makeList(MarkdownList l) {
-    Block b;
-    b.kind = Kind::list;
-    b.list_ = Boxed<MarkdownList>(std::move(l));
-    return b;
-  }
-  static Block makeCode(std::string language, std::string text) {
-    Block b;
-    b.kind = Kind::code;
-    b.language = std::move(language);
-    b.text = std::move(text);
-    return b;
-  }
-  static Block makeHTML(std::string html) {
-    Block b;
-    b.kind = Kind::html;
-    b.text = std::move(html);
-    return b;
-  }
-  static Block makeTable(MarkdownTable t) {
-    Block b;
-    b.kind = Kind::table;
-    b.table_ = Boxed<MarkdownTable>(std::move(t));
-    return b;
-  }
-  static Block makeThematicBreak() {
-    Block b;
-    b.kind = Kind::thematicBreak;
-    return b;
+  int level() const { return level_; }  // heading: 1 to 6
+  // paragraph, heading
+  Inlines inlines() const { return holdsInlines() ? Inlines(static_cast<const Inline*>(data_), size_) : Inlines(); }
+  // blockQuote
+  Blocks children() const { return kind == Kind::blockQuote ? Blocks(static_cast<const Block*>(data_), size_) : Blocks(); }
+  // list: an empty list for other blocks.
+  const MarkdownList& list() const;
+  // table: an empty table for other blocks.
+  const MarkdownTable& table() const;
+  // code: the first word of the info string.
+  std::string_view language() const { return kind == Kind::code ? code().language : std::string_view(); }
+  // code, html
+  std::string_view text() const {
+    if (kind == Kind::code) return code().text;
+    return kind == Kind::html ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
   }
 
   friend bool operator==(const Block&, const Block&);
-  static void clearNested(Block&);
-  // The items of a list block, for releasing a tree without recursion; null otherwise.
-  std::vector<MarkdownListItem>* mutableItems() {
-    MarkdownList* l = list_.mutableGet();
-    return l ? &l->items : nullptr;
-  }
-  // The table of a table block, for the engine's last touches; null otherwise.
-  MarkdownTable* mutableTable() { return table_.mutableGet(); }
 
  private:
-  Boxed<MarkdownList> list_;
-  Boxed<MarkdownTable> table_;
+  friend struct ModelAccess;
+  bool holdsInlines() const { return kind == Kind::paragraph || kind == Kind::heading; }
+  const CodeBlock& code() const;
+
+  std::uint8_t level_ = 0;
+  std::uint8_t flags_ = 0;      // for the engine while it builds the document
+  std::uint32_t size_ = 0;      // paragraph, heading: inlines; blockQuote: children; html: bytes
+  const void* data_ = nullptr;  // those, or the MarkdownList, MarkdownTable or CodeBlock
 };
 
 struct Footnote {
@@ -255,20 +206,42 @@ struct Footnote {
   friend bool operator==(const Footnote&, const Footnote&) = default;
 };
 
-struct Markdown {
-  Blocks blocks;
-  std::vector<Footnote> footnotes;
+// What keeps a document's values and text alive.
+struct DocumentStorage;
 
-  Markdown() = default;
-  Markdown(const Markdown&) = default;
-  Markdown(Markdown&&) noexcept = default;
-  Markdown& operator=(const Markdown&) = default;
-  Markdown& operator=(Markdown&&) noexcept = default;
-  // Large documents release their blocks on two threads.
+class Markdown {
+ public:
+  Markdown();
   ~Markdown();
+  Markdown(const Markdown&);
+  Markdown(Markdown&&) noexcept;
+  Markdown& operator=(const Markdown&);
+  Markdown& operator=(Markdown&&) noexcept;
 
   // Parses a whole document. Never fails: every input yields a value.
+  // This form copies the text into the document's storage.
   static Markdown parse(std::string_view text);
+  // These keep the text where it is: the document holds on to it.
+  static Markdown parse(std::shared_ptr<const std::string> text);
+  // `text` stays valid while `owner` lives.
+  static Markdown parse(std::string_view text, std::shared_ptr<const void> owner);
+  // A text handed over (a temporary string): kept without a copy.
+  template <std::same_as<std::string> Text>
+  static Markdown parse(Text&& text) {
+    return parse(std::make_shared<const std::string>(std::move(text)));
+  }
+
+  Blocks blocks() const { return blocks_; }
+  List<Footnote> footnotes() const { return footnotes_; }
+
+  // Bytes of storage the document holds beyond its text.
+  std::size_t storageBytes() const;
+
+ private:
+  friend struct ModelAccess;
+  Blocks blocks_;
+  List<Footnote> footnotes_;
+  std::shared_ptr<const DocumentStorage> storage_;
 };
 
 }  // namespace wren::md

@@ -4,8 +4,8 @@
 
 // The preview's style sheet. The order of the rules matters for the cascade: custom
 // properties, the element rules, the page rule, the print block, then (preview only) the
-// dark-appearance block. Fonts missing on this system fall back to the generic family
-// at the end of each stack.
+// parts of long pages and the dark-appearance block. Fonts missing on this system fall
+// back to the generic family at the end of each stack.
 
 namespace wren::md::PreviewStyle {
 
@@ -117,10 +117,21 @@ constexpr std::string_view kDark = R"css(@media screen and (prefers-color-scheme
 )css";
 
 
+// The parts of a long page (markdown/PageParts.h): one far off screen is not laid out
+// until it comes near, and keeps the height it last had, or its estimate. A part's last
+// block gives up its bottom margin, which the heading that begins the next part's larger
+// top margin took in on a page of one piece; so the spacing is as it was. Printing lays
+// out every part.
+constexpr std::string_view kParts = R"css(.page-part { content-visibility: auto; }
+.page-part > :last-child { margin-bottom: 0; }
+.markdown-body > .page-part:first-child > :first-child { margin-top: 0 !important; }
+@media print { .page-part { content-visibility: visible; contain-intrinsic-size: none; } }
+)css";
+
 }  // namespace
 
 std::string_view css() {
-  static const std::string full = std::string(kBase) + std::string(kDark);
+  static const std::string full = std::string(kBase) + std::string(kParts) + std::string(kDark);
   return full;
 }
 std::string_view exportCSS() { return kBase; }

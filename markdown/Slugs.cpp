@@ -10,34 +10,34 @@
 
 namespace wren::md {
 
-std::string plainText(const Inlines& inlines) {
+std::string plainText(Inlines inlines) {
   std::string out;
   // Explicit stack of (list, next index) so deep nesting cannot exhaust the call stack.
-  std::vector<std::pair<const Inlines*, std::size_t>> stack{{&inlines, 0}};
+  std::vector<std::pair<Inlines, std::size_t>> stack{{inlines, 0}};
   while (!stack.empty()) {
     auto& [list, index] = stack.back();
-    if (index == list->size()) {
+    if (index == list.size()) {
       stack.pop_back();
       continue;
     }
-    const Inline& node = (*list)[index++];
+    const Inline& node = list[index++];
     switch (node.kind) {
       case Inline::Kind::text:
       case Inline::Kind::code:
-        out += node.text;
+        out += node.text();
         break;
       case Inline::Kind::emphasis:
       case Inline::Kind::strong:
       case Inline::Kind::strikethrough:
       case Inline::Kind::link:
       case Inline::Kind::image:
-        if (!node.children.empty()) stack.emplace_back(&node.children, 0);
+        if (!node.children().empty()) stack.emplace_back(node.children(), 0);
         break;
       case Inline::Kind::html:
         break;
       case Inline::Kind::footnoteReference:
         out += '[';
-        out += std::to_string(node.number);
+        out += std::to_string(node.number());
         out += ']';
         break;
       case Inline::Kind::softBreak:
@@ -142,9 +142,9 @@ std::string HeadingSlugger::unique(std::string base) {
 }
 
 std::optional<std::string> documentTitle(const Markdown& document) {
-  for (const Block& block : document.blocks) {
+  for (const Block& block : document.blocks()) {
     if (block.kind != Block::Kind::heading) continue;
-    std::string title = trimmedUnicode(plainText(block.inlines));
+    std::string title = trimmedUnicode(plainText(block.inlines()));
     if (!title.empty()) return title;
   }
   return std::nullopt;

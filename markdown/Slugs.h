@@ -10,7 +10,7 @@
 
 namespace wren::md {
 
-std::string plainText(const Inlines& inlines);
+std::string plainText(Inlines inlines);
 
 class HeadingSlugger {
  public:

@@ -43,27 +43,28 @@ bool isDelimiterRowText(std::string_view row) {
 
 }  // namespace
 
-std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns, bool normalise) {
+std::vector<std::string_view> splitTableRow(std::string_view row, std::size_t columns, bool normalise, Arena& storage) {
   std::string_view s = trimWhitespaceBytes(row);
   if (!s.empty() && s.front() == '|') s.remove_prefix(1);
   if (!s.empty() && s.back() == '|' && (s.size() == 1 || s[s.size() - 2] != '\\')) s.remove_suffix(1);
 
-  std::vector<std::string> cells;
+  std::vector<std::string_view> cells;
   if (normalise) cells.reserve(columns);
-  // A cell is copied straight from the row unless it holds an escaped pipe.
+  // A cell is a view of the row unless it holds an escaped pipe.
   const auto add = [&](std::string_view raw, bool escapedPipe) {
     if (normalise && cells.size() >= columns) return;
+    raw = trimWhitespaceBytes(raw);
     if (!escapedPipe) {
-      cells.emplace_back(trimWhitespaceBytes(raw));
+      cells.push_back(raw);
       return;
     }
-    std::string cell;
-    cell.reserve(raw.size());
+    std::string_view cell;
     for (std::size_t k = 0; k < raw.size(); ++k) {
-      if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == '|') ++k;
-      cell.push_back(raw[k]);
+      const std::size_t from = k;
+      while (k < raw.size() && !(raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == '|')) ++k;
+      storage.append(cell, raw.substr(from, k - from));  // up to a "\\|", whose "|" comes next
     }
-    cells.emplace_back(trimWhitespaceBytes(cell));
+    cells.push_back(trimWhitespaceBytes(cell));
   };
   std::size_t start = 0;
   bool escapedPipe = false;
@@ -85,7 +86,7 @@ std::vector<std::string> splitTableRow(std::string_view row, std::size_t columns
 int BlockParser::startTable(BlockNode* paragraph) {
   const std::string_view delimiterRow = rest();
   if (!isDelimiterRowText(delimiterRow)) return 0;
-  const std::vector<std::string> delimiters = splitTableRow(delimiterRow, 0, false);
+  const std::vector<std::string_view> delimiters = splitTableRow(delimiterRow, 0, false, *store_);
   std::vector<TableAlignment> alignments(delimiters.size());
   for (std::size_t i = 0; i < delimiters.size(); ++i) {
     if (!parseAlignment(delimiters[i], alignments[i])) return 0;
@@ -98,8 +99,8 @@ int BlockParser::startTable(BlockNode* paragraph) {
   if (headerEnd == 0) return 0;
   const std::size_t lastNewline = content.rfind('\n', headerEnd - 1);
   const std::size_t headerStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
-  std::vector<std::string> header =
-      splitTableRow(content.substr(headerStart, headerEnd - headerStart), 0, false);
+  std::vector<std::string_view> header =
+      splitTableRow(content.substr(headerStart, headerEnd - headerStart), 0, false, *store_);
   if (header.size() != alignments.size()) return 0;
 
   closeUnmatchedBlocks();
@@ -122,7 +123,7 @@ int BlockParser::startTable(BlockNode* paragraph) {
   }
   if (!before.empty()) {
     BlockNode* parent = paragraph->parent;
-    paragraph->content = store_.store(before);
+    paragraph->content = store_->store(before);
     finalize(paragraph);
     appendChild(parent, table);
   } else {
@@ -165,7 +166,7 @@ bool BlockParser::tableContinues() const {
 
 void BlockParser::addTableRow(BlockNode* table) {
   table->table->rows.push_back(
-      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->table->alignments.size(), true));
+      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->table->alignments.size(), true, *store_));
 }
 
 }  // namespace wren::md

@@ -51,7 +51,14 @@ std::size_t validSequenceLength(std::string_view s, std::size_t i, std::size_t& 
 bool isValidUTF8(std::string_view s) {
   std::size_t i = 0, bad = 0;
   while (i < s.size()) {
-    // Fast paths over ASCII: eight bytes, then one.
+    // Fast paths over ASCII: thirty-two bytes, eight, then one. Most text is ASCII, and a
+    // whole file is checked before it is parsed.
+    while (s.size() - i >= 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, s.data() + i, 32);
+      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+      i += 32;
+    }
     if (s.size() - i >= 8) {
       std::uint64_t w;
       std::memcpy(&w, s.data() + i, 8);

@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core fonts-crosextra-carlito
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
+  # benchmark peers: C engines the whole-process benchmark runs beside ours (bench/app)
+  cmark-gfm libmd4c-html0-dev
 )
 
 missing=()

@@ -1,8 +1,13 @@
 #include "app/cli/CommandLine.h"
 
+#include <unistd.h>
+
 #include <iostream>
+#include <memory>
 #include <optional>
 
+#include "app/cli/AllocatorSetup.h"
+#include "app/cli/DescriptorOutput.h"
 #include "app/cli/IcuData.h"
 #include "app/cli/ModuleLoader.h"
 #include "app/cli/Usage.h"
@@ -89,20 +94,31 @@ int convert(const std::vector<std::string>& args) {
     return 2;
   }
   std::string error;
-  const std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
+  std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
   if (!bytes) {
     std::cerr << "wrenfold-markdown: cannot open \"" << input << "\": " << error << "\n";
     return 2;
   }
-  const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
-  const std::string fragment = md::HTMLRenderer().render(document);
-  if (format == "html") {
-    std::cout << fragment;
+  // The bytes read are the text the document refers to, unless they must be decoded.
+  const auto source = std::make_shared<const std::string>(std::move(*bytes));
+  std::shared_ptr<const void> owner = source;
+  std::string_view text;
+  if (const std::optional<std::string_view> plain = textWithoutDecoding(*source)) {
+    text = *plain;
   } else {
-    std::cout << md::HTMLRenderer::page(fragment, displayName(input), md::PreviewStyle::css());
+    const auto decoded = std::make_shared<const std::string>(decodeText(*source));
+    text = *decoded;
+    owner = decoded;
   }
+  const md::Markdown document = md::Markdown::parse(text, std::move(owner));
+
+  // Written as it is rendered: the page is never held whole.
   std::cout.flush();
-  if (!std::cout) {
+  DescriptorOutput out(STDOUT_FILENO);
+  const md::HTMLOutput write = [&out](std::span<const std::string_view> pieces) { out.write(pieces); };
+  if (format == "page") md::HTMLRenderer().renderPage(document, displayName(input), md::PreviewStyle::css(), write);
+  else md::HTMLRenderer().render(document, write);
+  if (out.failed()) {
     std::cerr << "wrenfold-markdown: cannot write to standard output\n";
     return 1;
   }
@@ -135,6 +151,7 @@ bool isHeadlessRequest(const std::vector<std::string>& args) {
 }
 
 int runCommandLine(const std::vector<std::string>& args) {
+  tuneAllocator(false);  // one run, no re-reading
   if (!has(args, "--help") && !has(args, "-h") && !has(args, "--version")) loadIcuData();
   if (wantsSelfTest(args)) return md::SelfTest::run(std::cout, runExportSelfCheck);
   if (has(args, "--help") || has(args, "-h")) {
@@ -151,6 +168,7 @@ int runCommandLine(const std::vector<std::string>& args) {
 }
 
 int runWindow(int argc, char** argv) {
+  tuneAllocator(true);  // the reader parses a document again on every change
   std::string error;
   auto windowMain = reinterpret_cast<WrenWindowMain>(loadModuleEntry("window", kWindowMainSymbol, error));
   if (windowMain == nullptr) {

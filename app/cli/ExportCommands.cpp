@@ -28,13 +28,13 @@ struct Input {
 
 std::optional<Input> readInput(const std::string& input, std::ostream& err) {
   std::string error;
-  const std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
+  std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error);
   if (!bytes) {
     err << "wrenfold-markdown: cannot open \"" << input << "\": " << error << "\n";
     return std::nullopt;
   }
   Input read;
-  read.document = md::Markdown::parse(decodeText(*bytes));
+  read.document = md::Markdown::parse(decodeTextAs(std::move(*bytes)).text);
   if (input != "-") {
     std::error_code ec;
     const fs::path absolute = fs::absolute(input, ec);

@@ -1,12 +1,14 @@
 #include "app/core/FileReading.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace wren {
@@ -46,11 +48,24 @@ std::string tooLarge(std::uint64_t size, std::uint64_t limit) {
          describeSize(limit) + ").";
 }
 
+// Asks for the room of a large buffer not yet written to be backed by huge pages: a few
+// hundred faults fewer per megabyte, which a large file read once otherwise spends. Only
+// whole huge pages inside the buffer are asked for, so it takes no more memory.
+void preferHugePages(char* data, std::size_t size) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Reads to the end or to one byte past the limit, in chunks, checking for cancellation.
 std::optional<std::string> readAll(int fd, std::uint64_t expected, const ReadLimits& limits,
                                    std::string* error) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(expected));
+  // One byte more than expected: the read that finds the end (or a file grown meanwhile)
+  // needs room too, and growing the buffer then would copy all of it.
+  bytes.reserve(static_cast<std::size_t>(expected) + 1);
+  if (expected >= 4 * kMegabyte) preferHugePages(bytes.data(), bytes.capacity());
   for (;;) {
     if (limits.cancelled != nullptr && limits.cancelled->load(std::memory_order_relaxed)) {
       fail(error, "The read was cancelled.");
@@ -58,7 +73,8 @@ std::optional<std::string> readAll(int fd, std::uint64_t expected, const ReadLim
     }
     // Never more than one byte past the limit, which is how a larger file shows.
     const std::size_t before = bytes.size();
-    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, limits.maxBytes + 1 - before));
+    const std::uint64_t wanted = before < expected ? expected - before : before == expected && expected > 0 ? 1 : kChunk;
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>({kChunk, wanted, limits.maxBytes + 1 - before}));
     bytes.resize(before + room);
     const ssize_t n = read(fd, bytes.data() + before, room);
     if (n < 0) {

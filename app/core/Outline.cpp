@@ -12,7 +12,7 @@ namespace {
 
 // Headings in document order, as the renderer meets them, without recursion.
 void collectHeadings(const md::Blocks& blocks, std::vector<OutlineEntry>& entries, md::HeadingSlugger& slugger) {
-  std::vector<std::pair<const md::Block*, const md::Block*>> pending = {{blocks.data(), blocks.data() + blocks.size()}};
+  std::vector<std::pair<const md::Block*, const md::Block*>> pending = {{blocks.begin(), blocks.end()}};
   while (!pending.empty()) {
     auto& [next, end] = pending.back();
     if (next == end) {
@@ -22,18 +22,21 @@ void collectHeadings(const md::Blocks& blocks, std::vector<OutlineEntry>& entrie
     const md::Block& block = *next++;
     switch (block.kind) {
       case md::Block::Kind::heading: {
-        const std::string text = md::plainText(block.inlines);
-        entries.push_back({block.level, text, slugger.slug(text), std::nullopt});
+        const std::string text = md::plainText(block.inlines());
+        entries.push_back({block.level(), text, slugger.slug(text), std::nullopt});
         break;
       }
-      case md::Block::Kind::blockQuote:
-        pending.emplace_back(block.children.data(), block.children.data() + block.children.size());
+      case md::Block::Kind::blockQuote: {
+        const md::Blocks children = block.children();
+        pending.emplace_back(children.begin(), children.end());
         break;
+      }
       case md::Block::Kind::list: {
         // The items in order: the last pushed is read first.
         const auto& items = block.list().items;
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
-          pending.emplace_back(item->blocks.data(), item->blocks.data() + item->blocks.size());
+          const md::Blocks blocks = item->blocks();
+          pending.emplace_back(blocks.begin(), blocks.end());
         }
         break;
       }
@@ -55,7 +58,7 @@ std::string folded(const std::string& text) {
 std::vector<OutlineEntry> outlineOf(const md::Markdown& document) {
   std::vector<OutlineEntry> entries;
   md::HeadingSlugger slugger;
-  collectHeadings(document.blocks, entries, slugger);
+  collectHeadings(document.blocks(), entries, slugger);
   return entries;
 }
 

@@ -2,18 +2,39 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace wren {
 
-std::string scrollToScript(double y) {
+namespace {
+
+// `value` in its shortest exact form, always with a fraction part.
+std::string number(double value) {
   std::array<char, 64> buffer{};
-  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), y);
-  std::string number(buffer.data(), error == std::errc() ? end : buffer.data());
-  if (number.find_first_of(".eEn") == std::string::npos) number += ".0";
-  return "window.scrollTo(0, " + number + ")";
+  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
 }
 
+}  // namespace
+
+std::string scrollToScript(double position) {
+  // Places in parts lie between kPartPlaces and the largest part number kScrollPositionScript
+  // can write; anything else is an offset.
+  if (!(position >= kPartPlaces && position < kPartPlaces * 1e6)) return "window.scrollTo(0, " + number(position) + ")";
+  const double place = position - kPartPlaces;
+  const double part = std::floor(place / 1e7);
+  return "(() => { const parts = document.querySelectorAll('article.markdown-body > .page-part');"
+         " if (parts.length === 0) return; const part = parts[Math.min(" + number(part - 1) +
+         ", parts.length - 1)]; part.scrollIntoView();"
+         " window.scrollTo(0, window.scrollY + part.getBoundingClientRect().top + " + number(place - part * 1e7) +
+         "); })()";
+}
+
+// scrollIntoView, not an offset read off the element: in a page of parts the web view lays
+// out the parts around the element first, which an offset taken before would not see.
 std::string scrollToAnchorScript(const std::string& id) {
   // The id goes in as a JSON-style string: quotes, backslashes and controls escaped.
   std::string quoted = "\"";
@@ -31,7 +52,7 @@ std::string scrollToAnchorScript(const std::string& id) {
   }
   quoted += '"';
   return "(() => { const e = document.getElementById(" + quoted +
-         "); if (!e) return false; window.scrollTo(0, window.scrollY + e.getBoundingClientRect().top); return true; })()";
+         "); if (!e) return false; e.scrollIntoView({block: 'start'}); return true; })()";
 }
 
 }  // namespace wren

@@ -5,10 +5,27 @@
 
 namespace wren {
 
-inline constexpr const char* kScrollPositionScript = "window.scrollY";
+// Where the reader is in the page, as one number for scrollToScript: the offset from the
+// top; or, in a long page of parts (markdown/PageParts.h), which part is at the top of the
+// view and how far into it, as kPartPlaces + part number (from 1) * 1e7 + that distance,
+// far beyond the height of any page. A place in a part survives a reload even though the
+// parts above it are not laid out again but only estimated, which an offset would not.
+inline constexpr double kPartPlaces = 1e12;
+inline constexpr const char* kScrollPositionScript = R"JS((() => {
+  const parts = document.querySelectorAll('article.markdown-body > .page-part');
+  let low = 0, high = parts.length;  // the first part below the top of the view
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (parts[middle].getBoundingClientRect().top <= 0) low = middle + 1; else high = middle;
+  }
+  if (low === 0) return window.scrollY;
+  return 1e12 + low * 1e7 + Math.min(-parts[low - 1].getBoundingClientRect().top, 9999999);
+})())JS";
 
-// "window.scrollTo(0, Y)" with Y in its shortest exact form, always with a fraction part.
-std::string scrollToScript(double y);
+// Scrolls back to a place kScrollPositionScript gave: "window.scrollTo(0, Y)" for an offset,
+// with Y in its shortest exact form, always with a fraction part; for a place in a part,
+// that part brought into view and the view moved as far into it as it was.
+std::string scrollToScript(double position);
 
 // Scrolls the page so the element with this id is at the top; "true" when there is one.
 std::string scrollToAnchorScript(const std::string& id);
@@ -20,19 +37,40 @@ inline constexpr const char* kHeadingInViewMessage = "wrenHeadingInView";
 
 // Watches the page scroll and reports the heading of the section in view, at most once a
 // frame; finds it by halving among the headings, so long pages cost no more than short ones.
+// In a page of parts only the top-level elements are measured, then the headings of the one
+// at the top, which is laid out as it is in view (and of those before it while none is
+// found): parts out of view are never laid out for it.
 inline constexpr const char* kHeadingObserverScript = R"JS((() => {
-  const headings = () => document.querySelectorAll('h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]');
+  const selector = 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]';
   let last = null;
   let pending = false;
-  const report = () => {
-    pending = false;
-    const all = headings();
-    let low = 0, high = all.length;  // the first heading below the top edge
+  // The index of the last of `elements` whose top is above the line, or -1.
+  const lastAbove = (elements) => {
+    let low = 0, high = elements.length;
     while (low < high) {
       const middle = (low + high) >> 1;
-      if (all[middle].getBoundingClientRect().top <= 8) low = middle + 1; else high = middle;
+      if (elements[middle].getBoundingClientRect().top <= 8) low = middle + 1; else high = middle;
     }
-    const id = low > 0 ? all[low - 1].id : '';
+    return low - 1;
+  };
+  const headingInView = () => {
+    const article = document.querySelector('article.markdown-body');
+    if (article && article.querySelector(':scope > .page-part')) {
+      const tops = article.children;
+      for (let k = lastAbove(tops); k >= 0; --k) {
+        const inside = tops[k].querySelectorAll(selector);
+        const h = lastAbove(inside);
+        if (h >= 0) return inside[h].id;
+      }
+      return '';
+    }
+    const all = document.querySelectorAll(selector);
+    const h = lastAbove(all);
+    return h >= 0 ? all[h].id : '';
+  };
+  const report = () => {
+    pending = false;
+    const id = headingInView();
     if (id !== last) {
       last = id;
       window.webkit.messageHandlers.wrenHeadingInView.postMessage(id);

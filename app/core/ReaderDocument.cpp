@@ -28,7 +28,8 @@ struct ReaderDocument::Outcome {
   gint64 started = 0;
   std::optional<std::string> error;  // the file could not be read
   bool unchanged = false;
-  DecodedText decoded;
+  TextEncoding encoding = TextEncoding::Ascii;
+  std::shared_ptr<const std::string> text;
   md::Markdown markdown;
 };
 
@@ -39,10 +40,10 @@ std::unique_ptr<ReaderDocument> ReaderDocument::open(
   if (!bytes) return nullptr;
   std::unique_ptr<ReaderDocument> document(
       new ReaderDocument(path, isInsideFolder(path, resourceFolder)));
-  DecodedText decoded = decodeTextAs(*bytes);
+  DecodedText decoded = decodeTextAs(std::move(*bytes));
   document->encoding_ = decoded.encoding;
   document->text_ = std::make_shared<const std::string>(std::move(decoded.text));
-  document->markdown_ = md::Markdown::parse(*document->text_);
+  document->markdown_ = md::Markdown::parse(document->text_);
   document->readMilliseconds_ = millisecondsSince(started);
   document->startWatching();
   return document;
@@ -83,9 +84,13 @@ void ReaderDocument::reloadFromDisk() {
     auto outcome = std::make_unique<Outcome>(std::move(seed));
     std::string error;
     if (std::optional<std::string> bytes = readFileBounded(path, {kSizeLimit, false, cancelled}, &error)) {
-      outcome->decoded = decodeTextAs(*bytes, previous);
-      outcome->unchanged = outcome->decoded.text == *current;
-      if (!outcome->unchanged && !cancelled->load()) outcome->markdown = md::Markdown::parse(outcome->decoded.text);
+      DecodedText decoded = decodeTextAs(std::move(*bytes), previous);
+      outcome->encoding = decoded.encoding;
+      outcome->unchanged = decoded.text == *current;
+      if (!outcome->unchanged && !cancelled->load()) {
+        outcome->text = std::make_shared<const std::string>(std::move(decoded.text));
+        outcome->markdown = md::Markdown::parse(outcome->text);
+      }
     } else {
       outcome->error = std::move(error);
     }
@@ -124,9 +129,9 @@ void ReaderDocument::finishReload(Outcome outcome) {
   }
   problemTimer_.reset();
   setReadProblem(std::nullopt);
-  if (outcome.unchanged) return;
-  encoding_ = outcome.decoded.encoding;
-  text_ = std::make_shared<const std::string>(std::move(outcome.decoded.text));
+  if (outcome.unchanged || !outcome.text) return;  // no text: the re-read was abandoned
+  encoding_ = outcome.encoding;
+  text_ = std::move(outcome.text);
   markdown_ = std::move(outcome.markdown);
   readMilliseconds_ = millisecondsSince(outcome.started);
   if (view_) view_->reload(false);

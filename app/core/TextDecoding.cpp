@@ -126,6 +126,22 @@ bool isAscii(std::string_view bytes) {
 
 }  // namespace
 
+std::optional<std::string_view> textWithoutDecoding(std::string_view bytes) {
+  // UTF-16 byte order marks are never well-formed UTF-8.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (!md::isValidUTF8(bytes)) return std::nullopt;
+  return bytes;
+}
+
+DecodedText decodeTextAs(std::string&& bytes, std::optional<TextEncoding> previous) {
+  const std::optional<std::string_view> text = textWithoutDecoding(bytes);
+  if (!text) return decodeTextAs(std::string_view(bytes), previous);
+  const bool bom = text->size() != bytes.size();
+  const TextEncoding encoding = bom || !isAscii(*text) ? TextEncoding::Utf8 : TextEncoding::Ascii;
+  if (bom) bytes.erase(0, 3);
+  return {std::move(bytes), encoding};
+}
+
 DecodedText decodeTextAs(std::string_view bytes, std::optional<TextEncoding> previous) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return {md::toValidUTF8(bytes.substr(3)), TextEncoding::Utf8};
   if (bytes.starts_with("\xFF\xFE")) return {decodeUtf16(bytes.substr(2), false), TextEncoding::Utf16LittleEndian};

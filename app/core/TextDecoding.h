@@ -33,7 +33,13 @@ struct DecodedText {
 // 6. otherwise Windows-1252, its five undefined bytes as U+FFFD.
 // Never fails; the result is always well-formed UTF-8.
 DecodedText decodeTextAs(std::string_view bytes, std::optional<TextEncoding> previous = std::nullopt);
+// The same, keeping the bytes themselves (no copy) when they are the text as they are.
+DecodedText decodeTextAs(std::string&& bytes, std::optional<TextEncoding> previous = std::nullopt);
 
 inline std::string decodeText(std::string_view bytes) { return decodeTextAs(bytes).text; }
+
+// The text of `bytes` as a view of them when they need no decoding: well-formed UTF-8,
+// after a UTF-8 byte order mark if there is one. Nothing when they must be decoded.
+std::optional<std::string_view> textWithoutDecoding(std::string_view bytes);
 
 }  // namespace wren

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "markdown/HTMLRenderer.h"
@@ -26,9 +27,11 @@ std::string repeat(std::string_view piece, int n) {
   return s;
 }
 
+// The text is shared with the document, as the program shares what it read.
 void parseAndRender(benchmark::State& state, const std::string& input) {
+  const auto text = std::make_shared<const std::string>(input);
   for (auto _ : state) {
-    const Markdown doc = Markdown::parse(input);
+    const Markdown doc = Markdown::parse(text);
     std::string html = HTMLRenderer().render(doc);
     benchmark::DoNotOptimize(html.data());
   }
@@ -42,15 +45,15 @@ std::string readCorpus() {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-template <typename Parse>
-void corpus(benchmark::State& state, Parse parse) {
-  const std::string input = readCorpus();
+void corpus(benchmark::State& state) {
+  const auto text = std::make_shared<const std::string>(readCorpus());
+  const std::string& input = *text;
   if (input.empty()) {
     state.SkipWithError("no corpus: run bench/make-corpus.sh or set WREN_BENCH_CORPUS");
     return;
   }
   for (auto _ : state) {
-    const Markdown doc = parse(input);
+    const Markdown doc = Markdown::parse(text);
     std::string html = HTMLRenderer().render(doc);
     benchmark::DoNotOptimize(html.data());
   }
@@ -61,15 +64,13 @@ void corpus(benchmark::State& state, Parse parse) {
 }
 
 // Wall-clock time: large documents use a second thread, which CPU time of this one would hide.
-void BM_Corpus(benchmark::State& state) {
-  corpus(state, [](std::string_view text) { return Markdown::parse(text); });
-}
+void BM_Corpus(benchmark::State& state) { corpus(state); }
 BENCHMARK(BM_Corpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on one thread only.
 void BM_CorpusOneThread(benchmark::State& state) {
   wren::md::HelperThread::setAllowed(false);
-  corpus(state, [](std::string_view text) { return Markdown::parse(text); });
+  corpus(state);
   wren::md::HelperThread::setAllowed(true);
 }
 BENCHMARK(BM_CorpusOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();

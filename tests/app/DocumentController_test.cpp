@@ -223,11 +223,11 @@ TEST_F(DocumentControllerTest, AnyFileOpensAsMarkdownAndAnEmptyOneHasNoBlocks) {
   ScratchFolder::write(empty, "");
   ReaderDocument* html = controller.open(page, OpenOrigin::User);
   ASSERT_NE(html, nullptr);
-  EXPECT_EQ(html->markdown().blocks.size(), 1u);
+  EXPECT_EQ(html->markdown().blocks().size(), 1u);
   ReaderDocument* nothing = controller.open(empty, OpenOrigin::User);
   ASSERT_NE(nothing, nullptr);
   EXPECT_EQ(nothing->text(), "");
-  EXPECT_TRUE(nothing->markdown().blocks.empty());
+  EXPECT_TRUE(nothing->markdown().blocks().empty());
 }
 
 TEST(DocumentRules, PathsAndResourceFolder) {

@@ -188,5 +188,14 @@ TEST(ScrollScript, WritesTheShortestExactNumberWithAFraction) {
   EXPECT_EQ(scrollToScript(1e21), "window.scrollTo(0, 1e+21)");
 }
 
+// A place in a part (kScrollPositionScript's kPartPlaces + part from 1 * 1e7 + distance)
+// goes back to that part, counted from 0, and as far into it.
+TEST(ScrollScript, APlaceInAPartGoesBackToThatPart) {
+  const std::string script = scrollToScript(kPartPlaces + 3e7 + 250.5);
+  EXPECT_NE(script.find("parts[Math.min(2.0, parts.length - 1)]"), std::string::npos) << script;
+  EXPECT_NE(script.find("getBoundingClientRect().top + 250.5)"), std::string::npos) << script;
+  EXPECT_NE(scrollToScript(kPartPlaces + 1e7).find("parts[Math.min(0.0,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wren

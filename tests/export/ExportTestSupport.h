@@ -10,6 +10,7 @@
 
 #include "export/DocxBuilder.h"
 #include "export/ZipReader.h"
+#include "markdown/ModelBuilder.h"
 
 namespace wren::testing_support {
 
@@ -32,34 +33,32 @@ inline std::string base64(const std::string& bytes) {
 
 using md::Block;
 using md::Inline;
-using md::Inlines;
+using md::ModelBuilder;
 
-inline Inline T(std::string s) { return Inline::makeText(std::move(s)); }
-inline Inline strong(Inlines c) { return Inline::makeContainer(Inline::Kind::strong, std::move(c)); }
-inline Inline emph(Inlines c) { return Inline::makeContainer(Inline::Kind::emphasis, std::move(c)); }
-inline Inline link(std::string d, Inlines c) { return Inline::makeLink(std::move(d), "", std::move(c)); }
-inline Inline image(std::string src, std::string alt = "", std::string title = "") {
-  Inlines altInlines;
-  if (!alt.empty()) altInlines.push_back(T(std::move(alt)));
-  return Inline::makeImage(std::move(src), std::move(title), std::move(altInlines));
-}
-inline Block para(Inlines c) { return Block::makeParagraph(std::move(c)); }
-inline Block para(std::string text) { return Block::makeParagraph({T(std::move(text))}); }
-
-inline md::MarkdownListItem item(md::Blocks blocks, std::optional<bool> checked = std::nullopt) {
-  md::MarkdownListItem i;
-  i.blocks = std::move(blocks);
-  i.checked = checked;
-  return i;
+// One store for the hand-built values of a test program.
+inline ModelBuilder& model() {
+  static ModelBuilder builder;
+  return builder;
 }
 
-inline Block list(std::vector<md::MarkdownListItem> items, bool ordered = false, long start = 1, bool tight = true) {
-  md::MarkdownList l;
-  l.ordered = ordered;
-  l.start = start;
-  l.tight = tight;
-  l.items = std::move(items);
-  return Block::makeList(std::move(l));
+inline Inline T(std::string_view s) { return model().text(s); }
+inline Inline strong(const std::vector<Inline>& c) { return model().container(Inline::Kind::strong, c); }
+inline Inline emph(const std::vector<Inline>& c) { return model().container(Inline::Kind::emphasis, c); }
+inline Inline link(std::string_view d, const std::vector<Inline>& c) { return model().link(d, "", c); }
+inline Inline image(std::string_view src, std::string_view alt = "", std::string_view title = "") {
+  std::vector<Inline> altInlines;
+  if (!alt.empty()) altInlines.push_back(T(alt));
+  return model().image(src, title, altInlines);
+}
+inline Block para(const std::vector<Inline>& c) { return model().paragraph(c); }
+inline Block para(std::string_view text) { return model().paragraph({T(text)}); }
+
+inline md::MarkdownListItem item(const std::vector<Block>& blocks, std::optional<bool> checked = std::nullopt) {
+  return model().item(blocks, checked);
+}
+
+inline Block list(const std::vector<md::MarkdownListItem>& items, bool ordered = false, long start = 1, bool tight = true) {
+  return model().list(ordered, start, tight, items);
 }
 
 inline std::size_t countOf(const std::string& haystack, const std::string& needle) {
@@ -100,11 +99,8 @@ inline Package buildPackage(const md::Markdown& document, WordExport::Options op
   return Package{parts.value_or(std::map<std::string, std::string>{})};
 }
 
-inline md::Markdown documentOf(md::Blocks blocks, std::vector<md::Footnote> footnotes = {}) {
-  md::Markdown m;
-  m.blocks = std::move(blocks);
-  m.footnotes = std::move(footnotes);
-  return m;
+inline md::Markdown documentOf(const std::vector<Block>& blocks, const std::vector<md::Footnote>& footnotes = {}) {
+  return model().document(blocks, footnotes);
 }
 
 // A picture of the given size in `format` ("png", "jpeg", "tiff", "bmp"), with the

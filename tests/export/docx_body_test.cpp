@@ -11,20 +11,20 @@ using namespace testing_support;
 
 TEST(DocxBody, ParagraphPropertiesFollowQuoteDepthAndListLevel) {
   EXPECT_EQ(blockXML(para("Hi")), "<w:p><w:r><w:t xml:space=\"preserve\">Hi</w:t></w:r></w:p>");
-  EXPECT_EQ(blockXML(para(Inlines{})), "<w:p></w:p>");
+  EXPECT_EQ(blockXML(para(std::vector<Inline>{})), "<w:p></w:p>");
   const std::string nested = blockXML(para("x"), 1, 1);
   EXPECT_EQ(nested.substr(0, nested.find("<w:r>")),
             "<w:p><w:pPr><w:pStyle w:val=\"Quote\"/><w:ind w:left=\"1080\"/></w:pPr>");
-  const std::string quoted = blockXML(Block::makeBlockQuote({Block::makeBlockQuote({para("deep")})}));
+  const std::string quoted = blockXML(model().blockQuote({model().blockQuote({para("deep")})}));
   EXPECT_NE(quoted.find("<w:pStyle w:val=\"Quote\"/><w:ind w:left=\"720\"/>"), std::string::npos);
   EXPECT_NE(blockXML(para("x"), 0, 2).find("<w:pStyle w:val=\"ListParagraph\"/><w:ind w:left=\"1440\"/>"),
             std::string::npos);
 }
 
 TEST(DocxBody, HeadingsGetUniqueBookmarksWithoutIndentation) {
-  const auto doc = documentOf({Block::makeHeading(1, {T("Hello, World!")}), Block::makeHeading(2, {T("Hello, World!")}),
-                               Block::makeBlockQuote({Block::makeHeading(3, {T("\xC3\x9C" "ber uns")})}),
-                               Block::makeHeading(6, {T(std::string(50, 'a'))})});
+  const auto doc = documentOf({model().heading(1, {T("Hello, World!")}), model().heading(2, {T("Hello, World!")}),
+                               model().blockQuote({model().heading(3, {T("\xC3\x9C" "ber uns")})}),
+                               model().heading(6, {T(std::string(50, 'a'))})});
   const std::string body = buildPackage(doc).body();
   EXPECT_NE(body.find("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"1\" "
                       "w:name=\"_hello_world\"/><w:r><w:t xml:space=\"preserve\">Hello, World!</w:t></w:r>"
@@ -92,7 +92,7 @@ TEST(DocxBody, LooseListsSpaceTheirItems) {
 
 TEST(DocxBody, ItemsThatDoNotStartWithAParagraph) {
   const std::string out =
-      blockXML(list({item({}), item({Block::makeCode("", "x\n"), para("after")}, true)}), 1, 0);
+      blockXML(list({item({}), item({model().codeBlock("", "x\n"), para("after")}, true)}), 1, 0);
   // An empty item: the bullet on an empty line with the plain indent.
   EXPECT_NE(out.find("<w:p><w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
                      "w:val=\"1\"/></w:numPr><w:ind w:left=\"1080\"/></w:pPr></w:p>"),
@@ -122,25 +122,12 @@ TEST(DocxBody, DeepNestingNeedsNoDeepCallStack) {
   Block lists = para("deep item");
   Inline emphasis = T("deep emphasis");
   for (int i = 0; i < depth; ++i) {
-    md::Blocks q;
-    q.push_back(std::move(quote));
-    quote = Block::makeBlockQuote(std::move(q));
-    md::MarkdownListItem it;
-    it.blocks.push_back(std::move(lists));
-    md::MarkdownList l;
-    l.items.push_back(std::move(it));
-    lists = Block::makeList(std::move(l));
-    Inlines e;
-    e.push_back(std::move(emphasis));
-    emphasis = Inline::makeContainer(i % 2 ? Inline::Kind::emphasis : Inline::Kind::link, std::move(e));
+    quote = model().blockQuote({quote});
+    lists = list({item({lists})});
+    // A link without a destination keeps its text and adds no hyperlink.
+    emphasis = i % 2 ? model().container(Inline::Kind::emphasis, {emphasis}) : model().link("", "", {emphasis});
   }
-  md::Blocks blocks;
-  blocks.push_back(std::move(quote));
-  blocks.push_back(std::move(lists));
-  Inlines inlines;
-  inlines.push_back(std::move(emphasis));
-  blocks.push_back(para(std::move(inlines)));
-  const std::string body = buildPackage(documentOf(std::move(blocks))).body();
+  const std::string body = buildPackage(documentOf({quote, lists, para({emphasis})})).body();
   EXPECT_NE(body.find("<w:ind w:left=\"" + std::to_string(depth * 360) + "\"/></w:pPr><w:r><w:t "
                       "xml:space=\"preserve\">deep quote"),
             std::string::npos);
@@ -157,7 +144,7 @@ struct CodeCase {
 class DocxCodeBlock : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(DocxCodeBlock, IsOneParagraphWithBreaksAndTabs) {
-  const std::string out = blockXML(Block::makeCode("swift", GetParam().text));
+  const std::string out = blockXML(model().codeBlock("swift", GetParam().text));
   EXPECT_EQ(out, "<w:p><w:pPr><w:pStyle w:val=\"SourceCode\"/><w:ind w:left=\"120\" w:right=\"120\"/></w:pPr>" +
                      GetParam().runs + "</w:p>");
 }
@@ -176,28 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocxBody, HTMLBlocks) {
-  EXPECT_EQ(blockXML(Block::makeHTML("\n\n  <!-- a comment -->")), "");
-  EXPECT_EQ(blockXML(Block::makeHTML("<div>\n</div>")), "");
-  EXPECT_EQ(blockXML(Block::makeHTML("<p>Hello <b>there</b><br>and&amp;more</p>")),
+  EXPECT_EQ(blockXML(model().htmlBlock("\n\n  <!-- a comment -->")), "");
+  EXPECT_EQ(blockXML(model().htmlBlock("<div>\n</div>")), "");
+  EXPECT_EQ(blockXML(model().htmlBlock("<p>Hello <b>there</b><br>and&amp;more</p>")),
             "<w:p><w:r><w:t xml:space=\"preserve\">Hello there</w:t><w:br/><w:t xml:space=\"preserve\">"
             "and&amp;more</w:t></w:r></w:p>");
   // Pictures come first; an unreadable one falls back to its source as italic text.
-  const std::string withPicture = blockXML(Block::makeHTML("<p>Caption <img src=\"missing.png\"></p>"));
+  const std::string withPicture = blockXML(model().htmlBlock("<p>Caption <img src=\"missing.png\"></p>"));
   EXPECT_EQ(withPicture, "<w:p><w:r><w:rPr><w:i/><w:iCs/></w:rPr><w:t xml:space=\"preserve\">missing.png</w:t>"
                          "</w:r><w:r><w:t xml:space=\"preserve\">Caption</w:t></w:r></w:p>");
 }
 
-md::MarkdownTable table(std::vector<std::string> header, std::vector<std::vector<std::string>> rows,
-                        std::vector<md::TableAlignment> alignments = {}) {
-  md::MarkdownTable t;
-  for (auto& h : header) t.header.push_back({T(h)});
-  for (auto& r : rows) {
-    std::vector<Inlines> cells;
-    for (auto& c : r) cells.push_back({T(c)});
-    t.rows.push_back(std::move(cells));
+Block table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
+            std::vector<md::TableAlignment> alignments = {}) {
+  std::vector<std::vector<Inline>> headerCells;
+  for (const auto& h : header) headerCells.push_back({T(h)});
+  std::vector<std::vector<std::vector<Inline>>> bodyRows;
+  for (const auto& r : rows) {
+    std::vector<std::vector<Inline>> cells;
+    for (const auto& c : r) cells.push_back({T(c)});
+    bodyRows.push_back(std::move(cells));
   }
-  t.alignments = alignments.empty() ? std::vector<md::TableAlignment>(t.header.size()) : alignments;
-  return t;
+  if (alignments.empty()) alignments.assign(header.size(), md::TableAlignment::none);
+  return model().table(alignments, headerCells, bodyRows);
 }
 
 std::vector<std::string> gridWidths(const std::string& xml) {
@@ -213,7 +201,7 @@ std::vector<std::string> gridWidths(const std::string& xml) {
 TEST(DocxTable, WidthsFollowTheLongestCell) {
   using A = md::TableAlignment;
   const std::string out = blockXML(
-      Block::makeTable(table({"Left", "Centre", "Right"}, {{"a", "b", "c"}}, {A::left, A::center, A::right})));
+      table({"Left", "Centre", "Right"}, {{"a", "b", "c"}}, {A::left, A::center, A::right}));
   EXPECT_EQ(gridWidths(out), (std::vector<std::string>{"720", "950", "835"}));
   EXPECT_EQ(out.find("tblInd"), std::string::npos);
   EXPECT_NE(out.find("<w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"720\" w:type=\"dxa\"/>"
@@ -232,7 +220,7 @@ TEST(DocxTable, WideTablesAreScaledButNoColumnBelow600) {
   // Nine columns of 60 characters: 7160 each, far wider than 9360 in all.
   std::vector<std::string> header(9, wide);
   header.push_back("x");
-  const std::string out = blockXML(Block::makeTable(table(header, {})));
+  const std::string out = blockXML(table(header, {}));
   const auto widths = gridWidths(out);
   ASSERT_EQ(widths.size(), 10u);
   const long total = 9 * 7160 + 605;
@@ -241,18 +229,16 @@ TEST(DocxTable, WideTablesAreScaledButNoColumnBelow600) {
 }
 
 TEST(DocxTable, IndentedTablesAndRaggedRows) {
-  md::MarkdownTable t = table({"a", "b"}, {{"only"}});
-  t.alignments = {md::TableAlignment::right};
-  const std::string out = blockXML(Block::makeTable(t), 1, 1);
+  const std::string out = blockXML(table({"a", "b"}, {{"only"}}, {md::TableAlignment::right}), 1, 1);
   EXPECT_NE(out.find("<w:tblInd w:w=\"1080\" w:type=\"dxa\"/>"), std::string::npos);
   EXPECT_EQ(countOf(out, "<w:tc>"), 4u);
   // Multi-byte characters count as one each; the column of "only" is 4 wide.
-  const std::string accented = blockXML(Block::makeTable(table({"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}, {})));
+  const std::string accented = blockXML(table({"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}, {}));
   EXPECT_EQ(gridWidths(accented), (std::vector<std::string>{"835"}));
 }
 
 TEST(DocxBody, ThematicBreakIgnoresDepth) {
-  EXPECT_EQ(blockXML(Block::makeThematicBreak(), 2, 3),
+  EXPECT_EQ(blockXML(ModelBuilder::thematicBreak(), 2, 3),
             "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"C4CCD5\"/></w:pBdr>"
             "<w:spacing w:before=\"120\" w:after=\"240\"/></w:pPr></w:p>");
 }

@@ -9,14 +9,14 @@ namespace {
 
 using namespace testing_support;
 
-std::string runs(const Inlines& inlines, WordExport::Options options = {}) {
+std::string runs(const std::vector<Inline>& inlines, WordExport::Options options = {}) {
   DocxBuilder builder(std::move(options), {});
-  return builder.runsXML(inlines, {});
+  return builder.runsXML(md::Inlines(inlines.data(), inlines.size()), {});
 }
 
 struct RunCase {
   const char* name;
-  Inlines inlines;
+  std::vector<Inline> inlines;
   std::string expected;
 };
 
@@ -36,16 +36,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"lineFeedInText", {T("a\nb")},
                 "<w:r><w:t xml:space=\"preserve\">a</w:t><w:br/><w:t xml:space=\"preserve\">b</w:t></w:r>"},
         RunCase{"emptyText", {T("")}, ""},
-        RunCase{"softBreakInBold", {strong({T("a"), Inline::makeBreak(false), T("b")})},
+        RunCase{"softBreakInBold", {strong({T("a"), ModelBuilder::softBreak(), T("b")})},
                 "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">a</w:t></w:r>"
                 "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\"> </w:t></w:r>"
                 "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">b</w:t></w:r>"},
-        RunCase{"hardBreakIsUnformatted", {strong({Inline::makeBreak(true)})}, "<w:r><w:br/></w:r>"},
+        RunCase{"hardBreakIsUnformatted", {strong({ModelBuilder::hardBreak()})}, "<w:r><w:br/></w:r>"},
         RunCase{"codeKeepsFormattingButNotLinkStyle",
-                {link("#x", {strong({Inline::makeCode("c")})})},
+                {link("#x", {strong({model().code("c")})})},
                 "<w:hyperlink w:anchor=\"_x\"><w:r><w:rPr><w:rStyle w:val=\"VerbatimChar\"/><w:b/><w:bCs/></w:rPr>"
                 "<w:t xml:space=\"preserve\">c</w:t></w:r></w:hyperlink>"},
-        RunCase{"strikethrough", {Inline::makeContainer(Inline::Kind::strikethrough, {T("x")})},
+        RunCase{"strikethrough", {model().container(Inline::Kind::strikethrough, {T("x")})},
                 "<w:r><w:rPr><w:strike/></w:rPr><w:t xml:space=\"preserve\">x</w:t></w:r>"},
         RunCase{"emphasisInLinkInStrong", {strong({link("#a", {emph({T("x")})})})},
                 "<w:hyperlink w:anchor=\"_a\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/><w:b/><w:bCs/><w:i/>"
@@ -57,21 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"badPercentGivesBareUnderscore", {link("#%zz", {})}, "<w:hyperlink w:anchor=\"_\"></w:hyperlink>"},
         RunCase{"relativeLinkWithoutBaseIsText", {link("notes.md", {T("n")})},
                 "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t xml:space=\"preserve\">n</w:t></w:r>"},
-        RunCase{"inlineBreakTag", {Inline::makeHTML("<BR/>")}, "<w:r><w:br/></w:r>"},
-        RunCase{"otherTagsWriteNothing", {Inline::makeHTML("<span>"), T("in"), Inline::makeHTML("</span>")},
+        RunCase{"inlineBreakTag", {model().html("<BR/>")}, "<w:r><w:br/></w:r>"},
+        RunCase{"otherTagsWriteNothing", {model().html("<span>"), T("in"), model().html("</span>")},
                 "<w:r><w:t xml:space=\"preserve\">in</w:t></w:r>"},
-        RunCase{"undefinedFootnoteVanishes", {Inline::makeFootnoteReference(3)}, ""}),
+        RunCase{"undefinedFootnoteVanishes", {ModelBuilder::footnoteReference(3)}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocxLinks, TargetsShareOneRelationship) {
   WordExport::Options options;
   options.baseURL = "file:///home/me/docs/";
   DocxBuilder builder(options, {});
-  const std::string xml = builder.runsXML(
-      {link("https://example.org/a", {T("1")}), link("https://example.org/a", {T("2")}),
-       link("../other/notes.md#part", {T("3")}), link("mailto:me@example.org", {T("4")}),
-       link("has space", {T("5")})},
-      {});
+  const std::vector<Inline> links = {link("https://example.org/a", {T("1")}), link("https://example.org/a", {T("2")}),
+                                     link("../other/notes.md#part", {T("3")}), link("mailto:me@example.org", {T("4")}),
+                                     link("has space", {T("5")})};
+  const std::string xml = builder.runsXML(md::Inlines(links.data(), links.size()), {});
   EXPECT_EQ(countOf(xml, "<w:hyperlink r:id=\"rId10\">"), 2u);
   EXPECT_NE(xml.find("<w:hyperlink r:id=\"rId11\">"), std::string::npos);
   EXPECT_NE(xml.find("<w:hyperlink r:id=\"rId12\">"), std::string::npos);
@@ -85,10 +84,10 @@ TEST(DocxLinks, TargetsShareOneRelationship) {
   EXPECT_NE(rels[2].find("Target=\"mailto:me@example.org\""), std::string::npos);
 }
 
-md::Footnote note(int number, md::Blocks blocks) { return md::Footnote{number, std::move(blocks)}; }
+md::Footnote note(int number, const std::vector<Block>& blocks) { return model().footnote(number, blocks); }
 
 TEST(DocxFootnotes, ReferencedTwiceIsWrittenOnce) {
-  const auto doc = documentOf({para({T("a"), Inline::makeFootnoteReference(1), T("b"), Inline::makeFootnoteReference(1)})},
+  const auto doc = documentOf({para({T("a"), ModelBuilder::footnoteReference(1), T("b"), ModelBuilder::footnoteReference(1)})},
                               {note(1, {para("Note.")})});
   const Package p = buildPackage(doc);
   const std::string body = p.body();
@@ -107,8 +106,8 @@ TEST(DocxFootnotes, ReferencedTwiceIsWrittenOnce) {
 }
 
 TEST(DocxFootnotes, ReferenceFromInsideAFootnoteIsOnlyANumber) {
-  const auto doc = documentOf({para({T("a"), Inline::makeFootnoteReference(1)})},
-                              {note(1, {para({T("see"), Inline::makeFootnoteReference(2)})}), note(2, {para("two")})});
+  const auto doc = documentOf({para({T("a"), ModelBuilder::footnoteReference(1)})},
+                              {note(1, {para({T("see"), ModelBuilder::footnoteReference(2)})}), note(2, {para("two")})});
   const Package p = buildPackage(doc);
   const std::string& notes = p.part("word/footnotes.xml");
   EXPECT_EQ(countOf(notes, "<w:footnote w:id="), 1u);
@@ -117,12 +116,10 @@ TEST(DocxFootnotes, ReferenceFromInsideAFootnoteIsOnlyANumber) {
 }
 
 TEST(DocxFootnotes, FirstParagraphIsRestyledAndTablesGetAMarkParagraph) {
-  md::MarkdownTable t;
-  t.header = {{T("h")}};
-  t.alignments = {md::TableAlignment::none};
+  const Block t = model().table({md::TableAlignment::none}, {{T("h")}}, {});
   const auto doc = documentOf(
-      {para({Inline::makeFootnoteReference(2), Inline::makeFootnoteReference(1)})},
-      {note(1, {Block::makeTable(t)}), note(2, {Block::makeBlockQuote({para("q1"), para("q2")})}), note(2, {para("x")})});
+      {para({ModelBuilder::footnoteReference(2), ModelBuilder::footnoteReference(1)})},
+      {note(1, {t}), note(2, {model().blockQuote({para("q1"), para("q2")})}), note(2, {para("x")})});
   const std::string notes = buildPackage(doc).part("word/footnotes.xml");
   // The later footnote with number 2 wins; the quote's own properties are dropped.
   EXPECT_NE(notes.find("<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr>"
@@ -134,8 +131,8 @@ TEST(DocxFootnotes, FirstParagraphIsRestyledAndTablesGetAMarkParagraph) {
                        "xml:space=\"preserve\"> </w:t></w:r></w:p><w:tbl>"),
             std::string::npos);
 
-  const auto quoted = documentOf({para({Inline::makeFootnoteReference(1)})},
-                                 {note(1, {Block::makeBlockQuote({para("q1"), para("q2")})})});
+  const auto quoted = documentOf({para({ModelBuilder::footnoteReference(1)})},
+                                 {note(1, {model().blockQuote({para("q1"), para("q2")})})});
   const std::string quotedNotes = buildPackage(quoted).part("word/footnotes.xml");
   EXPECT_NE(quotedNotes.find("<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr><w:r>"),
             std::string::npos);
@@ -145,7 +142,7 @@ TEST(DocxFootnotes, FirstParagraphIsRestyledAndTablesGetAMarkParagraph) {
 }
 
 TEST(DocxFootnotes, LinksInFootnotesShareRelationshipsWithTheBody) {
-  const auto doc = documentOf({para({link("https://x.example/", {T("x")}), Inline::makeFootnoteReference(1)})},
+  const auto doc = documentOf({para({link("https://x.example/", {T("x")}), ModelBuilder::footnoteReference(1)})},
                               {note(1, {para({link("https://x.example/", {T("again")}),
                                               link("https://y.example/", {T("y")})})})});
   const Package p = buildPackage(doc);

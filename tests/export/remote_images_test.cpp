@@ -37,18 +37,15 @@ class RemoteImages : public testing::Test {
 };
 
 TEST(RemoteImageSources, CollectsDistinctSourcesInDocumentOrder) {
-  md::MarkdownTable t;
-  t.header = {{image("https://h/1.png")}};
-  t.rows = {{{image("http://h/2.png")}}};
-  t.alignments = {md::TableAlignment::none};
+  const Block t = model().table({md::TableAlignment::none}, {{image("https://h/1.png")}}, {{{image("http://h/2.png")}}});
   const auto doc = documentOf(
       {para({emph({link("x", {image("https://h/0.png")})}), image("https://h/0.png"), image("HTTP://h/caps.png"),
              image("ftp://h/x.png"), image("local.png"),
-             Inline::makeImage("https://h/img.png", "", {image("https://h/alt-is-not-searched.png")})}),
-       Block::makeHTML("<p><img src='http://h/3.png'><img src=httpish/4.png><img src=\"data:x\"></p>"),
-       Block::makeCode("", "![x](https://h/code.png)\n"), Block::makeTable(t),
-       list({item({Block::makeBlockQuote({para({Inline::makeHTML("<img src=\"https://h/5.png\">")})})})})},
-      {{1, {para({image("https://h/note.png")})}}});
+             model().image("https://h/img.png", "", {image("https://h/alt-is-not-searched.png")})}),
+       model().htmlBlock("<p><img src='http://h/3.png'><img src=httpish/4.png><img src=\"data:x\"></p>"),
+       model().codeBlock("", "![x](https://h/code.png)\n"), t,
+       list({item({model().blockQuote({para({model().html("<img src=\"https://h/5.png\">")})})})})},
+      {model().footnote(1, {para({image("https://h/note.png")})})});
   EXPECT_EQ(remoteImageSources(doc),
             (std::vector<std::string>{"https://h/0.png", "https://h/img.png", "http://h/3.png", "httpish/4.png",
                                       "https://h/1.png", "http://h/2.png", "https://h/5.png", "https://h/note.png"}));

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "markdown/Arena.h"
 #include "markdown/InlineParser.h"
 #include "markdown/Model.h"
 
@@ -23,17 +24,17 @@ inline void printEscaped(std::string& out, std::string_view s) {
   }
 }
 
-inline void printInlines(std::string& out, const Inlines& list);
+inline void printInlines(std::string& out, Inlines list);
 
 inline void printInline(std::string& out, const Inline& i) {
   using K = Inline::Kind;
   switch (i.kind) {
-    case K::text: printEscaped(out, i.text); break;
-    case K::code: out += "<code>"; printEscaped(out, i.text); out += "</code>"; break;
-    case K::html: out += i.text; break;
-    case K::emphasis: out += "<em>"; printInlines(out, i.children); out += "</em>"; break;
-    case K::strong: out += "<strong>"; printInlines(out, i.children); out += "</strong>"; break;
-    case K::strikethrough: out += "<del>"; printInlines(out, i.children); out += "</del>"; break;
+    case K::text: printEscaped(out, i.text()); break;
+    case K::code: out += "<code>"; printEscaped(out, i.text()); out += "</code>"; break;
+    case K::html: out += i.text(); break;
+    case K::emphasis: out += "<em>"; printInlines(out, i.children()); out += "</em>"; break;
+    case K::strong: out += "<strong>"; printInlines(out, i.children()); out += "</strong>"; break;
+    case K::strikethrough: out += "<del>"; printInlines(out, i.children()); out += "</del>"; break;
     case K::link:
       out += "<a href=\"";
       printEscaped(out, i.destination());
@@ -44,14 +45,14 @@ inline void printInline(std::string& out, const Inline& i) {
         out += "\"";
       }
       out += ">";
-      printInlines(out, i.children);
+      printInlines(out, i.children());
       out += "</a>";
       break;
     case K::image:
       out += "<img src=\"";
       printEscaped(out, i.destination());
       out += "\" alt=\"";
-      printInlines(out, i.children);  // inlines shown as they are, to see their structure
+      printInlines(out, i.children());  // inlines shown as they are, to see their structure
       out += "\"";
       if (!i.title().empty()) {
         out += " title=\"";
@@ -60,17 +61,17 @@ inline void printInline(std::string& out, const Inline& i) {
       }
       out += " />";
       break;
-    case K::footnoteReference: out += "[^" + std::to_string(i.number) + "]"; break;
+    case K::footnoteReference: out += "[^" + std::to_string(i.number()) + "]"; break;
     case K::softBreak: out += "\n"; break;
     case K::hardBreak: out += "<br />\n"; break;
   }
 }
 
-inline void printInlines(std::string& out, const Inlines& list) {
+inline void printInlines(std::string& out, Inlines list) {
   for (const Inline& i : list) printInline(out, i);
 }
 
-inline std::string print(const Inlines& list) {
+inline std::string print(Inlines list) {
   std::string out;
   printInlines(out, list);
   return out;
@@ -80,7 +81,8 @@ inline std::string print(const Inlines& list) {
 inline std::string render(std::string_view input, const ReferenceMap& references = {},
                           std::unordered_set<std::string> footnotes = {}) {
   InlineParser parser(references, std::move(footnotes));
-  return print(parser.parse(input));
+  Arena arena;
+  return print(parser.parse(input, arena));
 }
 
 struct RenderCase {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -436,7 +437,11 @@ TEST(Tables, SplitTableRow) {
       {"a", 3, true, {"a", "", ""}},
       {"  \t| x |\t ", 0, false, {"x"}},
   };
-  for (const Split& c : cases) EXPECT_EQ(splitTableRow(c.row, c.columns, c.normalise), c.cells) << c.row;
+  for (const Split& c : cases) {
+    Arena storage;
+    const std::vector<std::string_view> cells = splitTableRow(c.row, c.columns, c.normalise, storage);
+    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), c.cells) << c.row;
+  }
 }
 
 // Generated documents made of block syntax: every node is closed, parents and children
@@ -484,6 +489,58 @@ TEST(BlockParserCore, GeneratedDocumentsKeepTheTreeConsistent) {
         ASSERT_FALSE(node->children.empty()) << escaped(text);
       }
     }
+  }
+}
+
+// Parsing with a sink hands over, block by block as each closes, the tree a whole parse
+// builds: the same top-level blocks in order and the same footnotes, every node closed when
+// it is handed over, though the parser reuses the memory of what it handed over before.
+TEST(BlockSinkParse, HandsOverTheTreeOfAWholeParse) {
+  struct Collector final : BlockSink {
+    std::string blocks;
+    std::vector<std::pair<std::string, std::string>> footnotes;
+    bool allClosed = true;
+    void closed(std::span<BlockNode* const> top, std::span<BlockNode* const> definitions) override {
+      for (const BlockNode* node : top) {
+        allClosed = allClosed && !node->open;
+        dumpInto(blocks, node, 1);
+      }
+      for (const BlockNode* node : definitions) {
+        std::string tree;
+        dumpInto(tree, node, 0);
+        footnotes.emplace_back(std::string(node->label), tree);
+      }
+    }
+  };
+  const std::vector<std::string> pieces = {
+      "> ", "- ", "1. ", "    ", "\n", "\n\n", "\r\n", "# ", "```", "<div>", "<!--", "-->", "===", "---",
+      "| a | b |", "|-|:-:|", "[^n]: ", "[^m]:", "[x]: /u", "[x]", "text", "- [ ] ", std::string(1, '\0')};
+  std::mt19937 rng(77);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 60);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % pieces.size()];
+    BlockParser whole;
+    const BlockNode* doc = whole.parse(text);
+    std::string expected;
+    for (const BlockNode* node : doc->children) dumpInto(expected, node, 1);
+    std::vector<std::pair<std::string, std::string>> expectedNotes;
+    for (const auto& [label, node] : whole.footnotes) {
+      std::string tree;
+      dumpInto(tree, node, 0);
+      expectedNotes.emplace_back(label, tree);
+    }
+    std::sort(expectedNotes.begin(), expectedNotes.end());
+
+    Collector sink;
+    Arena storage;
+    BlockParser streaming;
+    streaming.parse(text, sink, storage);
+    std::sort(sink.footnotes.begin(), sink.footnotes.end());
+    ASSERT_EQ(sink.blocks, expected) << escaped(text);
+    ASSERT_EQ(sink.footnotes, expectedNotes) << escaped(text);
+    EXPECT_TRUE(sink.allClosed) << escaped(text);
+    EXPECT_EQ(streaming.footnoteLabels, whole.footnoteLabels) << escaped(text);
   }
 }
 

@@ -3,31 +3,33 @@
 #include <gtest/gtest.h>
 
 #include "markdown/HTMLRenderer.h"
+#include "markdown/ModelBuilder.h"
 
 namespace wren::md {
 namespace {
 
-Inlines text(const char* s) { return {Inline::makeText(s)}; }
-
-std::string render(Blocks blocks, std::vector<Footnote> footnotes = {}) {
-  Markdown doc;
-  doc.blocks = std::move(blocks);
-  doc.footnotes = std::move(footnotes);
-  return HTMLRenderer().render(doc);
+// One store for the values of every test here.
+ModelBuilder& model() {
+  static ModelBuilder builder;
+  return builder;
 }
 
-MarkdownListItem item(Blocks blocks, std::optional<bool> checked = std::nullopt) {
-  return {checked, std::move(blocks)};
+std::vector<Inline> text(const char* s) { return {model().text(s)}; }
+
+std::string render(const std::vector<Block>& blocks, const std::vector<Footnote>& footnotes = {}) {
+  return HTMLRenderer().render(model().document(blocks, footnotes));
 }
 
-Block list(bool ordered, long start, bool tight, std::vector<MarkdownListItem> items) {
-  MarkdownList l;
-  l.ordered = ordered;
-  l.start = start;
-  l.tight = tight;
-  l.items = std::move(items);
-  return Block::makeList(std::move(l));
+MarkdownListItem item(const std::vector<Block>& blocks, std::optional<bool> checked = std::nullopt) {
+  return model().item(blocks, checked);
 }
+
+Block list(bool ordered, long start, bool tight, const std::vector<MarkdownListItem>& items) {
+  return model().list(ordered, start, tight, items);
+}
+
+Block paragraph(const std::vector<Inline>& inlines) { return model().paragraph(inlines); }
+Block code(std::string_view language, std::string_view text) { return model().codeBlock(language, text); }
 
 TEST(HTMLRenderer, EscapesOnlyTheFourCharacters) {
   EXPECT_EQ(HTMLRenderer::escape("a & b < c > d \" e ' f"), "a &amp; b &lt; c &gt; d &quot; e ' f");
@@ -60,8 +62,8 @@ TEST(HTMLRenderer, TextsEscapeAsAppendEscapedDoes) {
   for (std::size_t length = 1; length <= 40; ++length)
     for (std::size_t at = 0; at < length; ++at) texts.push_back(std::string(at, 'a') + "&" + std::string(length - at - 1, 'b'));
   for (const std::string& t : texts) {
-    EXPECT_EQ(render({Block::makeCode("", t)}), "<pre><code>" + HTMLRenderer::escape(t) + "</code></pre>\n") << t.size();
-    EXPECT_EQ(render({Block::makeParagraph(text(t.c_str()))}), "<p>" + HTMLRenderer::escape(t) + "</p>\n") << t.size();
+    EXPECT_EQ(render({code("", t)}), "<pre><code>" + HTMLRenderer::escape(t) + "</code></pre>\n") << t.size();
+    EXPECT_EQ(render({paragraph(text(t.c_str()))}), "<p>" + HTMLRenderer::escape(t) + "</p>\n") << t.size();
   }
 }
 
@@ -90,39 +92,36 @@ TEST(HTMLRenderer, SafeURLBlocksScriptSchemesHoweverWritten) {
 TEST(HTMLRenderer, Blocks) {
   struct Case {
     const char* name;
-    Blocks blocks;
+    std::vector<Block> blocks;
     std::string expected;
   };
   std::vector<Case> cases;
-  cases.push_back({"empty quote", {Block::makeBlockQuote({})}, "<blockquote>\n</blockquote>\n"});
-  cases.push_back({"code with quoted language", {Block::makeCode("a\"b", "x < y\n")},
+  cases.push_back({"empty quote", {model().blockQuote({})}, "<blockquote>\n</blockquote>\n"});
+  cases.push_back({"code with quoted language", {code("a\"b", "x < y\n")},
                    "<pre><code class=\"language-a&quot;b\">x &lt; y\n</code></pre>\n"});
-  cases.push_back({"empty code", {Block::makeCode("", "")}, "<pre><code></code></pre>\n"});
-  cases.push_back({"html without final line feed", {Block::makeHTML("<div>"), Block::makeThematicBreak()},
+  cases.push_back({"empty code", {code("", "")}, "<pre><code></code></pre>\n"});
+  cases.push_back({"html without final line feed", {model().htmlBlock("<div>"), ModelBuilder::thematicBreak()},
                    "<div>\n<hr />\n"});
-  cases.push_back({"ordered from zero", {list(true, 0, true, {item({Block::makeParagraph(text("a"))})})},
+  cases.push_back({"ordered from zero", {list(true, 0, true, {item({paragraph(text("a"))})})},
                    "<ol start=\"0\">\n<li>a</li>\n</ol>\n"});
-  cases.push_back({"loose item", {list(false, 1, false, {item({Block::makeParagraph(text("foo"))})})},
+  cases.push_back({"loose item", {list(false, 1, false, {item({paragraph(text("foo"))})})},
                    "<ul>\n<li>\n<p>foo</p>\n</li>\n</ul>\n"});
   cases.push_back({"tight item with nested block",
-                   {list(false, 1, true,
-                         {item({Block::makeParagraph(text("a")), Block::makeBlockQuote({Block::makeParagraph(text("b"))})})})},
+                   {list(false, 1, true, {item({paragraph(text("a")), model().blockQuote({paragraph(text("b"))})})})},
                    "<ul>\n<li>a\n<blockquote>\n<p>b</p>\n</blockquote>\n</li>\n</ul>\n"});
   cases.push_back({"task item with empty content", {list(false, 1, true, {item({}, true)})},
                    "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\"><input type=\"checkbox\" "
                    "checked=\"\" disabled=\"\" /> </li>\n</ul>\n"});
   cases.push_back({"task item starting with code",
-                   {list(false, 1, true, {item({Block::makeCode("", "x\n")}, false)})},
+                   {list(false, 1, true, {item({code("", "x\n")}, false)})},
                    "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\"><input type=\"checkbox\" "
                    "disabled=\"\" /> \n<pre><code>x\n</code></pre>\n</li>\n</ul>\n"});
   cases.push_back({"loose task item",
-                   {list(false, 1, false, {item({Block::makeParagraph(text("t"))}, false)})},
+                   {list(false, 1, false, {item({paragraph(text("t"))}, false)})},
                    "<ul class=\"contains-task-list\">\n<li class=\"task-list-item\">\n<p><input type=\"checkbox\" "
                    "disabled=\"\" /> t</p>\n</li>\n</ul>\n"});
-  MarkdownTable noBody;
-  noBody.alignments = {TableAlignment::left};
-  noBody.header = {text("h"), text("extra")};
-  cases.push_back({"table without body, cell beyond alignments", {Block::makeTable(noBody)},
+  const Block noBody = model().table({TableAlignment::left}, {text("h"), text("extra")}, {});
+  cases.push_back({"table without body, cell beyond alignments", {noBody},
                    "<div class=\"table-wrap\"><table>\n<thead>\n<tr>\n<th style=\"text-align: left\">h</th>\n"
                    "<th>extra</th>\n</tr>\n</thead>\n</table></div>\n"});
   for (const auto& c : cases) EXPECT_EQ(render(c.blocks), c.expected) << c.name;
@@ -131,41 +130,40 @@ TEST(HTMLRenderer, Blocks) {
 TEST(HTMLRenderer, Inlines) {
   struct Case {
     const char* name;
-    Inlines inlines;
+    std::vector<Inline> inlines;
     std::string expected;
   };
+  ModelBuilder& m = model();
   std::vector<Case> cases;
   cases.push_back({"image inside link",
-                   {Inline::makeLink("https://x.org", "", {Inline::makeImage("b.svg", "", text("badge"))})},
+                   {m.link("https://x.org", "", {m.image("b.svg", "", text("badge"))})},
                    "<p><a href=\"https://x.org\"><img src=\"b.svg\" alt=\"badge\" /></a></p>\n"});
   cases.push_back({"image alt flattened, title escaped",
-                   {Inline::makeImage("a.png", "t\"", {Inline::makeText("foo "),
-                                                       Inline::makeContainer(Inline::Kind::emphasis, text("bar"))})},
+                   {m.image("a.png", "t\"", {m.text("foo "), m.container(Inline::Kind::emphasis, text("bar"))})},
                    "<p><img src=\"a.png\" alt=\"foo bar\" title=\"t&quot;\" /></p>\n"});
-  cases.push_back({"script link", {Inline::makeLink("JAVA\nSCRIPT:x", "", text("x"))}, "<p><a href=\"#\">x</a></p>\n"});
+  cases.push_back({"script link", {m.link("JAVA\nSCRIPT:x", "", text("x"))}, "<p><a href=\"#\">x</a></p>\n"});
   cases.push_back({"breaks and raw html",
-                   {Inline::makeText("a"), Inline::makeBreak(false), Inline::makeHTML("<b>"), Inline::makeBreak(true),
-                    Inline::makeCode("<&>")},
+                   {m.text("a"), ModelBuilder::softBreak(), m.html("<b>"), ModelBuilder::hardBreak(), m.code("<&>")},
                    "<p>a\n<b><br />\n<code>&lt;&amp;&gt;</code></p>\n"});
   cases.push_back({"strikethrough and strong",
-                   {Inline::makeContainer(Inline::Kind::strikethrough,
-                                          {Inline::makeContainer(Inline::Kind::strong, text("x"))})},
+                   {m.container(Inline::Kind::strikethrough, {m.container(Inline::Kind::strong, text("x"))})},
                    "<p><del><strong>x</strong></del></p>\n"});
-  for (const auto& c : cases) EXPECT_EQ(render({Block::makeParagraph(c.inlines)}), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(render({paragraph(c.inlines)}), c.expected) << c.name;
 }
 
 TEST(HTMLRenderer, ImageSourceMappingAppliesAfterSafeURL) {
-  Markdown doc;
-  doc.blocks = {Block::makeParagraph({Inline::makeImage("pic.png", "", {}), Inline::makeImage("javascript:x", "", {})})};
+  ModelBuilder& m = model();
+  const Markdown doc = m.document({paragraph({m.image("pic.png", "", {}), m.image("javascript:x", "", {})})});
   HTMLRenderer renderer([](const std::string& s) { return "mapped:" + s; });
   EXPECT_EQ(renderer.render(doc), "<p><img src=\"mapped:pic.png\" alt=\"\" /><img src=\"mapped:#\" alt=\"\" /></p>\n");
 }
 
 TEST(HTMLRenderer, FootnoteReferencesAndSection) {
-  const Inlines refs = {Inline::makeFootnoteReference(1), Inline::makeFootnoteReference(1),
-                        Inline::makeFootnoteReference(2)};
-  std::vector<Footnote> notes = {{1, {Block::makeParagraph(text("One."))}}, {2, {Block::makeCode("", "c\n")}}, {3, {}}};
-  const std::string html = render({Block::makeParagraph(refs)}, notes);
+  const std::vector<Inline> refs = {ModelBuilder::footnoteReference(1), ModelBuilder::footnoteReference(1),
+                                    ModelBuilder::footnoteReference(2)};
+  const std::vector<Footnote> notes = {model().footnote(1, {paragraph(text("One."))}),
+                                       model().footnote(2, {code("", "c\n")}), model().footnote(3, {})};
+  const std::string html = render({paragraph(refs)}, notes);
   EXPECT_EQ(html,
             "<p><sup class=\"footnote-ref\"><a href=\"#fn-1\" id=\"fnref-1\">1</a></sup>"
             "<sup class=\"footnote-ref\"><a href=\"#fn-1\" id=\"fnref-1-2\">1</a></sup>"
@@ -181,8 +179,8 @@ TEST(HTMLRenderer, FootnoteReferencesAndSection) {
 }
 
 TEST(HTMLRenderer, EachRenderStartsFresh) {
-  Markdown doc;
-  doc.blocks = {Block::makeHeading(1, text("Same")), Block::makeParagraph({Inline::makeFootnoteReference(1)})};
+  const Markdown doc =
+      model().document({model().heading(1, text("Same")), paragraph({ModelBuilder::footnoteReference(1)})});
   HTMLRenderer renderer;
   const std::string first = renderer.render(doc);
   EXPECT_EQ(renderer.render(doc), first);
@@ -192,25 +190,12 @@ TEST(HTMLRenderer, EachRenderStartsFresh) {
 
 TEST(HTMLRenderer, DeepNestingNeitherRecursesNorCrashes) {
   constexpr int depth = 100000;
-  // Built with moves only: an initializer list would copy the whole subtree each time.
-  Block quote = Block::makeParagraph(text("deep"));
-  for (int i = 0; i < depth; ++i) {
-    Blocks children;
-    children.push_back(std::move(quote));
-    quote = Block::makeBlockQuote(std::move(children));
-  }
-  Inline emphasis = Inline::makeText("x");
-  for (int i = 0; i < depth; ++i) {
-    Inlines children;
-    children.push_back(std::move(emphasis));
-    emphasis = Inline::makeContainer(Inline::Kind::emphasis, std::move(children));
-  }
-  Markdown doc;
-  doc.blocks.push_back(std::move(quote));
-  Inlines heading;
-  heading.push_back(std::move(emphasis));
-  doc.blocks.push_back(Block::makeHeading(2, std::move(heading)));
-  const std::string html = HTMLRenderer().render(doc);
+  ModelBuilder m;
+  Block quote = m.paragraph({m.text("deep")});
+  for (int i = 0; i < depth; ++i) quote = m.blockQuote({quote});
+  Inline emphasis = m.text("x");
+  for (int i = 0; i < depth; ++i) emphasis = m.container(Inline::Kind::emphasis, {emphasis});
+  const std::string html = HTMLRenderer().render(m.document({quote, m.heading(2, {emphasis})}));
   EXPECT_NE(html.find("<p>deep</p>"), std::string::npos);
   EXPECT_NE(html.find("<h2 id=\"x\">"), std::string::npos);
 }

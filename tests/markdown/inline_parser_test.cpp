@@ -91,21 +91,51 @@ TEST(InlineParser, InvalidUTF8IsReplaced) {
   EXPECT_EQ(render("`\xE2\x82`"), "<code>\uFFFD</code>");
 }
 
+// Adjacent text becomes one value: a view of the input where it is the input's bytes as
+// they stand, else a stored copy.
 TEST(InlineParser, TextValuesAreMerged) {
   InlineParser parser({}, {});
-  Inlines out = parser.parse("a *b c");
+  Arena arena;
+  const std::string plain = "a *b c";
+  Inlines out = parser.parse(plain, arena);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], Inline::makeText("a *b c"));
-  out = parser.parse("a \\* &amp; [x] ! <");
+  EXPECT_EQ(out[0].kind, Inline::Kind::text);
+  EXPECT_EQ(out[0].text(), "a *b c");
+  EXPECT_EQ(out[0].text().data(), plain.data());
+  const std::string escaped = "a \\* &amp; [x] ! <";
+  out = parser.parse(escaped, arena);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].text, "a * & [x] ! <");
+  EXPECT_EQ(out[0].text(), "a * & [x] ! <");
+  EXPECT_FALSE(out[0].text().data() >= escaped.data() && out[0].text().data() < escaped.data() + escaped.size());
 }
 
 TEST(InlineParser, FootnoteNumbersCarryAcrossCalls) {
   InlineParser parser({}, {"A", "B", "C"});
-  EXPECT_EQ(print(parser.parse("x[^b] y[^a]")), "x[^1] y[^2]");
-  EXPECT_EQ(print(parser.parse("[^A] [^c] [^b] [^missing]")), "[^2] [^3] [^1] [^missing]");
+  Arena arena;
+  EXPECT_EQ(print(parser.parse("x[^b] y[^a]", arena)), "x[^1] y[^2]");
+  EXPECT_EQ(print(parser.parse("[^A] [^c] [^b] [^missing]", arena)), "[^2] [^3] [^1] [^missing]");
   EXPECT_EQ(parser.footnoteOrder(), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(parser.footnoteReferences(), 3u);
+}
+
+// While definitions may still come, every label looked up in vain is remembered, so that
+// the leaf can be parsed again once they are all known; once they are complete, none is.
+TEST(InlineParser, LabelsNotYetDefinedAreRemembered) {
+  ReferenceMap references;
+  FootnoteLabels footnotes;
+  InlineParser parser({}, {});
+  Arena arena;
+  parser.lookUpIn(references, footnotes, false);
+  EXPECT_EQ(print(parser.parse("[a] [B][] [x](/u) [^n] `[c]`", arena)), "[a] [B][] <a href=\"/u\">x</a> [^n] <code>[c]</code>");
+  // Labels as they are looked up: normalised, so case-folded.
+  EXPECT_EQ(parser.missedLabels(), (std::vector<std::string>{"A", "B", "^N", "^N"}));
+  parseLinkReferenceDefinition("[a]: /a\n", references);
+  footnotes.insert(normalizeLabel("n"));
+  EXPECT_EQ(print(parser.parse("[a] [^n]", arena)), "<a href=\"/a\">a</a> [^1]");
+  EXPECT_TRUE(parser.missedLabels().empty());
+  parser.lookUpIn(references, footnotes, true);
+  EXPECT_EQ(print(parser.parse("[b] [^m]", arena)), "[b] [^m]");
+  EXPECT_TRUE(parser.missedLabels().empty());
 }
 
 // Deep input must neither overflow the stack nor take quadratic time.
@@ -132,7 +162,8 @@ TEST(InlineParser, DeeplyNestedInputParses) {
   };
   for (const std::string& input : inputs) {
     InlineParser parser({}, {});
-    Inlines out = parser.parse(input);
+    Arena arena;
+    Inlines out = parser.parse(input, arena);
     EXPECT_FALSE(out.empty());
   }
 }

@@ -113,8 +113,9 @@ TEST(LinkLabels, LengthLimit) {
 
 TEST(Footnotes, NumbersInOrderOfFirstReference) {
   InlineParser parser({}, {"A", "B"});
-  EXPECT_EQ(print(parser.parse("[^b][^a][^b]")), "[^1][^2][^1]");
-  EXPECT_EQ(print(parser.parse("[^A]")), "[^2]");
+  Arena arena;
+  EXPECT_EQ(print(parser.parse("[^b][^a][^b]", arena)), "[^1][^2][^1]");
+  EXPECT_EQ(print(parser.parse("[^A]", arena)), "[^2]");
   EXPECT_EQ(parser.footnoteOrder(), (std::vector<std::string>{"B", "A"}));
 }
 

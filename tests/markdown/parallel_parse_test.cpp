@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ constexpr std::size_t kNever = SIZE_MAX;
 void expectSameBothWays(const std::string& text) {
   const Markdown single = parseMarkdown(text, kNever);
   const Markdown split = parseMarkdown(text, 0);
-  EXPECT_TRUE(single.blocks == split.blocks) << text;
-  EXPECT_TRUE(single.footnotes == split.footnotes) << text;
+  EXPECT_TRUE(single.blocks() == split.blocks()) << text;
+  EXPECT_TRUE(single.footnotes() == split.footnotes()) << text;
   EXPECT_EQ(HTMLRenderer().render(single), HTMLRenderer().render(split)) << text;
 }
 
@@ -58,16 +59,47 @@ TEST(ParallelParse, GivesTheSingleThreadedValue) {
   }
 }
 
+// Leaves are parsed as their blocks close, before later definitions are known, and again
+// when a label they missed turns out to be defined: a document renders as it would with
+// every definition moved to its start. (Where a definition was, both texts hold an HTML
+// comment, so that the blocks around it stay apart as they were.)
+TEST(ParallelParse, LaterDefinitionsResolveAsEarlierOnes) {
+  const std::string mark = "<!-- -->\n\n";
+  std::mt19937 random(3);
+  for (int doc = 0; doc < 200; ++doc) {
+    std::string text, definitionsFirst, rest;
+    const int count = 2 + static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) {
+      const std::string& piece = kPieces[random() % kPieces.size()];
+      if (piece.starts_with(' ')) continue;  // indented code would join a footnote or item before it
+      const bool definition = piece.starts_with("[r") || (piece.starts_with("[^") && piece.find("]:") != std::string::npos);
+      text += piece + "\n" + (definition ? mark : "");
+      if (definition) definitionsFirst += piece + "\n";
+      rest += definition ? mark : piece + "\n";
+    }
+    for (const std::size_t from : {kNever, std::size_t{0}}) {
+      EXPECT_EQ(HTMLRenderer().render(parseMarkdown(text, from)),
+                HTMLRenderer().render(parseMarkdown(definitionsFirst + rest, from)))
+          << text;
+    }
+  }
+}
+
 // Rendering splits documents of thousands of top-level blocks; a picture callback keeps it
-// on one thread.
+// on one thread. Handed on as it is made, the page is the same.
 TEST(ParallelRender, GivesTheSingleThreadedPage) {
   const HTMLRenderer oneThread([](const std::string& source) { return source; });
   std::mt19937 random(11);
   for (int doc = 0; doc < 12; ++doc) {
     const Markdown document = Markdown::parse(randomDocument(random, 8000 + static_cast<int>(random() % 4000)));
-    ASSERT_GT(document.blocks.size(), 3000u);
+    ASSERT_GT(document.blocks().size(), 3000u);
     const std::string expected = HTMLRenderer(oneThread).render(document);
     ASSERT_EQ(HTMLRenderer().render(document), expected) << "document " << doc;
+    std::string handedOn;
+    HTMLRenderer().render(document, [&](std::span<const std::string_view> pieces) {
+      for (const std::string_view piece : pieces) handedOn += piece;
+    });
+    ASSERT_EQ(handedOn, expected) << "document " << doc;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "markdown/ModelBuilder.h"
 #include "markdown/Slugs.h"
 
 namespace wren::md {
@@ -38,24 +39,24 @@ TEST(HeadingSlugger, DuplicatesGetSuffixesThatAreRecordedToo) {
 }
 
 TEST(PlainText, FlattensEveryCase) {
-  const Inlines inlines = {
-      Inline::makeText("a"),
-      Inline::makeContainer(Inline::Kind::strong, {Inline::makeCode("b")}),
-      Inline::makeLink("/dest", "", {Inline::makeText("c")}),
-      Inline::makeImage("x.png", "", {Inline::makeText("d")}),
-      Inline::makeHTML("<b>"),
-      Inline::makeFootnoteReference(12),
-      Inline::makeBreak(false),
-      Inline::makeBreak(true),
-  };
-  EXPECT_EQ(plainText(inlines), "abcd[12] \n");
+  ModelBuilder m;
+  const Block paragraph = m.paragraph({
+      m.text("a"),
+      m.container(Inline::Kind::strong, {m.code("b")}),
+      m.link("/dest", "", {m.text("c")}),
+      m.image("x.png", "", {m.text("d")}),
+      m.html("<b>"),
+      ModelBuilder::footnoteReference(12),
+      ModelBuilder::softBreak(),
+      ModelBuilder::hardBreak(),
+  });
+  EXPECT_EQ(plainText(paragraph.inlines()), "abcd[12] \n");
 }
 
 TEST(DocumentTitle, FirstTopLevelHeadingWithText) {
-  Markdown doc;
-  doc.blocks = {Block::makeBlockQuote({Block::makeHeading(1, {Inline::makeText("Quoted")})}),
-                Block::makeHeading(1, {Inline::makeHTML("<br>")}),
-                Block::makeHeading(2, {Inline::makeText(" \n Intro\xE2\x80\x83")})};
+  ModelBuilder m;
+  const Markdown doc = m.document({m.blockQuote({m.heading(1, {m.text("Quoted")})}), m.heading(1, {m.html("<br>")}),
+                                   m.heading(2, {m.text(" \n Intro\xE2\x80\x83")})});
   EXPECT_EQ(documentTitle(doc), "Intro");
   EXPECT_EQ(documentTitle(Markdown{}), std::nullopt);
 }
