@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace wren::markdown {
+namespace wren::md {
 namespace {
 
 struct Shortcode {
@@ -32,4 +32,4 @@ std::string_view emojiForShortcode(std::string_view name) {
   return found->emoji;
 }
 
-}  // namespace wren::markdown
+}  // namespace wren::md

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace wren::markdown {
+namespace wren::md {
 
 // The emoji GitHub shows for the shortcode `name` (without its colons), or an
 // empty view when the name is not on GitHub's list.
@@ -13,4 +13,4 @@ constexpr bool isShortcodeByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' || c == '-';
 }
 
-}  // namespace wren::markdown
+}  // namespace wren::md

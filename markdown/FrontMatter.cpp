@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-namespace wren::markdown {
+namespace wren::md {
 namespace {
 
 // Past these the block is not treated as front matter: a header that large or
@@ -179,4 +179,4 @@ std::optional<FrontMatter> readFrontMatter(std::string_view source) {
   return std::nullopt;
 }
 
-}  // namespace wren::markdown
+}  // namespace wren::md

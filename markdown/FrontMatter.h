@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace wren::markdown {
+namespace wren::md {
 
 // One value of a YAML front matter block: text, a list, or keys with values.
 struct FrontMatterValue {
@@ -38,4 +38,4 @@ struct FrontMatter {
 // stays Markdown.
 std::optional<FrontMatter> readFrontMatter(std::string_view source);
 
-}  // namespace wren::markdown
+}  // namespace wren::md

@@ -23,6 +23,11 @@ constexpr std::string_view kBase = R"css(:root {
   --link: #0a62c9;
   --mark: #fff3b0;
   --table-stripe: #f7f8fa;
+  --alert-note: #0969da;
+  --alert-tip: #1a7f37;
+  --alert-important: #8250df;
+  --alert-warning: #9a6700;
+  --alert-caution: #d1242f;
 }
 html { background: var(--background); -webkit-text-size-adjust: 100%; }
 body { margin: 0; background: var(--background); color: var(--text); font: 16px/1.65 -apple-system, BlinkMacSystemFont, "Helvetica Neue", Helvetica, Arial, sans-serif; font-kerning: normal; text-rendering: optimizeLegibility; -webkit-font-smoothing: antialiased; }
@@ -72,6 +77,19 @@ sup.footnote-ref a { padding: 0 0.1em; }
 section.footnotes { margin-top: 3em; padding-top: 1em; border-top: 1px solid var(--rule); font-size: 0.875em; color: var(--muted); }
 section.footnotes ol { padding-left: 1.5em; }
 .footnote-backref { font-family: -apple-system, sans-serif; }
+.markdown-alert { padding: 0.5em 1em; margin: 0 0 1em; color: inherit; border-left: 0.25em solid var(--alert); }
+.markdown-alert > :last-child { margin-bottom: 0; }
+.markdown-alert-title { display: flex; align-items: center; gap: 0.5em; margin: 0 0 0.25em; font-weight: 600; line-height: 1; color: var(--alert); }
+.markdown-alert-icon { flex: none; fill: currentColor; }
+.markdown-alert-note { --alert: var(--alert-note); }
+.markdown-alert-tip { --alert: var(--alert-tip); }
+.markdown-alert-important { --alert: var(--alert-important); }
+.markdown-alert-warning { --alert: var(--alert-warning); }
+.markdown-alert-caution { --alert: var(--alert-caution); }
+.front-matter table { font-size: 0.875em; }
+.front-matter td { vertical-align: top; }
+.front-matter td table { margin: 0; font-size: 1em; }
+.front-matter ul { margin: 0; padding-left: 1.2em; }
 :target { scroll-margin-top: 16px; }
 ::selection { background: rgba(10, 98, 201, 0.22); }
 @page { margin: 18mm 16mm; }
@@ -112,6 +130,11 @@ constexpr std::string_view kDark = R"css(@media screen and (prefers-color-scheme
     --link: #5ba8ff;
     --mark: #5c4d00;
     --table-stripe: #222528;
+    --alert-note: #4493f8;
+    --alert-tip: #3fb950;
+    --alert-important: #ab7df8;
+    --alert-warning: #d29922;
+    --alert-caution: #f85149;
   }
 }
 )css";

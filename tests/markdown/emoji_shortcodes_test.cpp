@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wren::markdown {
+namespace wren::md {
 namespace {
 
 TEST(EmojiShortcodes, KnownNamesAndAliases) {
@@ -23,4 +23,4 @@ TEST(EmojiShortcodes, UnknownNamesHaveNone) {
 }
 
 }  // namespace
-}  // namespace wren::markdown
+}  // namespace wren::md

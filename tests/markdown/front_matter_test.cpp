@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace wren::markdown {
+namespace wren::md {
 namespace {
 
 struct NotFrontMatterCase {
@@ -91,4 +91,4 @@ TEST(FrontMatter, SmallAliasesAreExpandedAndTagsAreOnlyText) {
 }
 
 }  // namespace
-}  // namespace wren::markdown
+}  // namespace wren::md
