@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace wren::md {
 namespace {
 
@@ -20,6 +22,33 @@ TEST(EmojiShortcodes, KnownNamesAndAliases) {
 TEST(EmojiShortcodes, UnknownNamesHaveNone) {
   for (const char* name : {"", "not_an_emoji", "Tada", "tada ", "30", "tad", "tadaa", ":tada:"})
     EXPECT_TRUE(emojiForShortcode(name).empty()) << name;
+}
+
+std::string marked(std::string_view text) {
+  std::string out;
+  splitShortcodes(
+      text, [&](std::string_view plain) { out += plain; },
+      [&](std::string_view emoji) { out += "[" + std::string(emoji) + "]"; });
+  return out;
+}
+
+TEST(EmojiShortcodes, SplitsTextAtKnownNamesOnly) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Shipped :tada: today", "Shipped [\U0001F389] today"},
+      {":+1::-1:", "[\U0001F44D][\U0001F44E]"},
+      {"at 10:30:00 sharp", "at 10:30:00 sharp"},
+      {"10:30:tada:", "10:30[\U0001F389]"},
+      {":not_an_emoji: and :tada", ":not_an_emoji: and :tada"},
+      {"::::", "::::"},
+      {"a:b c:d", "a:b c:d"},
+      {"", ""},
+      {":Tada:", ":Tada:"},
+      {":tada: :", "[\U0001F389] :"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(marked(c.text), c.expected) << c.text;
 }
 
 }  // namespace
