@@ -29,6 +29,36 @@ HighlightResult SourceHighlighter::highlight(std::string_view utf8Text,
   return highlight(toUtf16(utf8Text), baseFont);
 }
 
+void SourceHighlighter::markFrontMatter(HighlightResult& result, std::u16string_view text,
+                                        std::size_t blockLength) {
+  blockLength = std::min(blockLength, text.size());
+  if (!result.highlighted || blockLength == 0) return;
+  // Runs of the Markdown rules do not apply to YAML: drop those inside the block and cut
+  // those that reach into the text after it.
+  std::erase_if(result.runs, [&](const AttributeRun& run) { return run.range.end() <= blockLength; });
+  for (AttributeRun& run : result.runs) {
+    if (run.range.location < blockLength) {
+      run.range.length = run.range.end() - blockLength;
+      run.range.location = blockLength;
+    }
+  }
+  std::vector<AttributeRun> marks;
+  marks.push_back({{0, blockLength}, {ColorRole::secondaryLabelColor, FontVariant::base, std::nullopt}});
+  // A top-level key: a line starting with neither a space nor a YAML marker, up to its colon.
+  for (std::size_t line = 0; line < blockLength;) {
+    std::size_t end = text.find(u'\n', line);
+    if (end == std::u16string_view::npos || end > blockLength) end = blockLength;
+    char16_t first = text[line];
+    if (first != u' ' && first != u'\t' && first != u'#' && first != u'-' && first != u'.' && first != u'\n') {
+      std::size_t colon = text.find(u':', line);
+      if (colon != std::u16string_view::npos && colon < end && colon > line)
+        marks.push_back({{line, colon - line}, {ColorRole::systemTealColor, std::nullopt, std::nullopt}});
+    }
+    line = end + 1;
+  }
+  result.runs.insert(result.runs.begin(), marks.begin(), marks.end());
+}
+
 std::u16string toUtf16(std::string_view utf8) {
   std::u16string out;
   // ICU converts at most INT32_MAX bytes at a time; cut between sequences, never inside one.

@@ -43,6 +43,11 @@ class SourceHighlighter {
   // UTF-8 input; each invalid sequence counts as one U+FFFD, as in `toUtf16`.
   static HighlightResult highlight(std::string_view utf8Text, const FontDescription& baseFont);
 
+  // Marks the front matter block that opens `text` (its first `blockLength` UTF-16 units,
+  // both delimiter lines included) as metadata: the rules' runs inside it give way to one
+  // muted run, with the top-level keys in their own colour.
+  static void markFrontMatter(HighlightResult& result, std::u16string_view text, std::size_t blockLength);
+
   // The final attributes, as spans covering [0, length) in order, adjacent equal spans merged.
   static std::vector<StyledSpan> flatten(const HighlightResult& result);
 };

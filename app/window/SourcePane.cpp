@@ -6,6 +6,7 @@
 #include "app/window/Appearance.h"
 #include "app/window/Focus.h"
 #include "highlight/SourceHighlighter.h"
+#include "markdown/FrontMatter.h"
 
 namespace wren {
 
@@ -171,6 +172,8 @@ void SourcePane::applyHighlighting(const std::string& text) {
   HighlightResult result =
       SourceHighlighter::highlight(std::u16string_view(utf16), FontDescription{"monospace", 13 * zoom_});
   if (!result.highlighted) return;
+  if (auto frontMatter = md::readFrontMatter(text))
+    SourceHighlighter::markFrontMatter(result, utf16, toUtf16(std::string_view(text).substr(0, frontMatter->byteLength)).size());
   // The buffer counts characters; the highlighter counts UTF-16 units.
   CodePointOffsets offsets(utf16);
   const ResolvedAttributes plain;

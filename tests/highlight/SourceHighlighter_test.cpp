@@ -120,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"\U0001F600 ", plain}, {u"*e*", italic}, {u"# H\U0001F600", heading}}}),
     [](const testing::TestParamInfo<HighlightCase>& info) { return std::string(info.param.name); });
 
+TEST(SourceHighlighter, FrontMatterIsMutedWithItsKeysMarked) {
+  const std::u16string text = u"---\ntitle: *Not emphasis*\ntags:\n  - a\n---\n# Heading *x*\n";
+  const std::size_t blockLength = text.find(u"# Heading");
+  HighlightResult result = SourceHighlighter::highlight(text, paneFont);
+  SourceHighlighter::markFrontMatter(result, text, blockLength);
+  std::vector<StyledSpan> spans = SourceHighlighter::flatten(result);
+  constexpr ResolvedAttributes key{systemTealColor, FontVariant::base, false};
+  constexpr ResolvedAttributes muted{secondaryLabelColor, FontVariant::base, false};
+  EXPECT_EQ(attributesAt(spans, 0), muted);                             // "---", not a rule
+  EXPECT_EQ(attributesAt(spans, text.find(u"title")), key);
+  EXPECT_EQ(attributesAt(spans, text.find(u"tags")), key);
+  EXPECT_EQ(attributesAt(spans, text.find(u"*Not")), muted);            // no emphasis
+  EXPECT_EQ(attributesAt(spans, text.find(u"- a")), muted);
+  EXPECT_EQ(attributesAt(spans, text.find(u"emphasis*\ntags") - 1), muted);
+  EXPECT_EQ(attributesAt(spans, blockLength - 2), muted);               // the closing line
+  EXPECT_EQ(attributesAt(spans, blockLength), heading);                 // the Markdown after it
+  EXPECT_EQ(attributesAt(spans, text.find(u"*x*") + 1), (ResolvedAttributes{systemIndigoColor, FontVariant::italic, false}));
+}
+
 TEST(SourceHighlighter, EmptyTextGivesNothingButTheBase) {
   HighlightResult result = SourceHighlighter::highlight(std::u16string_view{}, paneFont);
   EXPECT_EQ(result.length, 0u);
