@@ -27,7 +27,16 @@ std::string DocxBuilder::paragraphProperties(int Q, int L, const char* style, st
   } else if (L > 0) {
     content += "<w:pStyle w:val=\"ListParagraph\"/>";
   }
-  content += extra;
+  std::string_view rest = extra;
+  if (!alertBorder_.empty()) {
+    // Borders and shading come after numbering in a paragraph's properties.
+    const std::size_t numbering = rest.starts_with("<w:numPr>") ? rest.find("</w:numPr>") : std::string_view::npos;
+    const std::size_t split = numbering == std::string_view::npos ? 0 : numbering + 10;
+    content += rest.substr(0, split);
+    content += alertBorder_;
+    rest.remove_prefix(split);
+  }
+  content += rest;
   const std::int64_t indent = std::int64_t{L} * 720 + std::int64_t{Q} * 360;
   if (indent > 0 && extra.find("<w:ind") == std::string_view::npos)
     content += "<w:ind w:left=\"" + str(indent) + "\"/>";
@@ -45,6 +54,7 @@ struct BlockFrame {
   int Q = 0;
   int L = 0;
   std::shared_ptr<const DocxBuilder::ListLayout> layout;
+  bool alert = false;
 };
 
 void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& out) {
@@ -53,6 +63,9 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
   auto start = [&](const md::Block& block, int q, int l) {
     if (block.kind == md::Block::Kind::blockQuote) {
       stack.push_back({block.children(), nullptr, 0, q + 1, l, nullptr});
+    } else if (block.kind == md::Block::Kind::alert) {
+      startAlert(block.alertKind(), out);
+      stack.push_back({block.children(), nullptr, 0, q, l, nullptr, true});
     } else if (block.kind == md::Block::Kind::list) {
       auto layout = std::make_shared<const ListLayout>(startList(block.list(), q, l));
       stack.push_back({{}, &block.list(), 0, q, l, std::move(layout)});
@@ -66,6 +79,7 @@ void DocxBuilder::appendBlock(const md::Block& root, int Q, int L, std::string& 
     const int q = frame.Q, l = frame.L;
     if (frame.list == nullptr) {
       if (frame.next == frame.blocks.size()) {
+        if (frame.alert) alertBorder_.clear();
         stack.pop_back();
         continue;
       }
@@ -104,7 +118,7 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
       break;
     }
     case Kind::code:
-      appendCodeBlock(block.text(), Q, L, out);
+      appendCodeBlock(block.language(), block.text(), Q, L, out);
       break;
     case Kind::html:
       appendHTMLBlock(block.text(), Q, L, out);
@@ -117,26 +131,18 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
              "</w:pBdr><w:spacing w:before=\"120\" w:after=\"240\"/></w:pPr></w:p>";
       break;
     case Kind::blockQuote:
+    case Kind::alert:
     case Kind::list:
       appendBlock(block, Q, L, out);
       break;
   }
 }
 
-void DocxBuilder::appendCodeBlock(std::string_view text, int Q, int L, std::string& out) {
-  std::string_view rest = text;
-  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+void DocxBuilder::appendCodeBlock(std::string_view language, std::string_view text, int Q, int L, std::string& out) {
+  std::string_view code = text;
+  if (!code.empty() && code.back() == '\n') code.remove_suffix(1);
   std::string runs;
-  bool first = true;
-  while (true) {
-    const std::size_t lf = rest.find('\n');
-    const std::string line(rest.substr(0, lf));
-    if (!first) runs += "<w:r><w:br/></w:r>";
-    runs += textRun(line, {});
-    first = false;
-    if (lf == std::string_view::npos) break;
-    rest.remove_prefix(lf + 1);
-  }
+  appendCodeRuns(language, code, runs);
   const std::string indent = "<w:ind w:left=\"" + str(std::int64_t{L} * 720 + std::int64_t{Q} * 360 + 120) +
                              "\" w:right=\"120\"/>";
   out += "<w:p>";

@@ -78,7 +78,11 @@ class DocxBuilder {
   std::size_t appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
                              std::string& out);
   void appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out);
-  void appendCodeBlock(std::string_view text, int Q, int L, std::string& out);
+  void appendCodeBlock(std::string_view language, std::string_view text, int Q, int L, std::string& out);
+  void appendCodeRuns(std::string_view language, std::string_view code, std::string& out);
+  void appendFrontMatter(const md::FrontMatter& front, std::string& out);
+  // Writes the alert's title; its paragraphs take alertBorder_ until it ends.
+  void startAlert(md::AlertKind kind, std::string& out);
   void appendHTMLBlock(std::string_view html, int Q, int L, std::string& out);
   void appendRuns(md::Inlines inlines, RunStyle style, std::string& out);
   void appendInline(const md::Inline& inline_, RunStyle style, std::string& out);
@@ -102,6 +106,7 @@ class DocxBuilder {
   md::HeadingSlugger slugger_;
   std::unordered_map<std::string, std::string> hyperlinkIDs_;
   bool insideFootnote_ = false;
+  std::string alertBorder_;  // the borders and shading of the alert being written, if any
 };
 
 }  // namespace wren

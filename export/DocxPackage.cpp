@@ -17,6 +17,7 @@ Bytes DocxBuilder::buildPackage(const md::Markdown& document) {
 
   std::string documentPart = docx::documentStart();
   documentPart.reserve(document.blocks().size() * 256 + 1024);
+  if (const md::FrontMatter* front = document.frontMatter()) appendFrontMatter(*front, documentPart);
   for (const md::Block& block : document.blocks()) appendBlock(block, 0, 0, documentPart);
   documentPart += docx::sectionProperties(pageWidthTwips(),
                                           static_cast<std::int64_t>(std::trunc(options_.paperSize.height * 20)));

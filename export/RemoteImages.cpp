@@ -34,6 +34,7 @@ class SourceCollector {
           inlines(b.inlines());
           break;
         case Kind::blockQuote:
+        case Kind::alert:
           stack.emplace_back(b.children(), 0);
           break;
         case Kind::list:

@@ -9,6 +9,8 @@
 #include "export/RtfLists.h"
 #include "export/RtfPictures.h"
 #include "export/RtfTables.h"
+#include "highlight/CodeHighlightTheme.h"
+#include "markdown/Alerts.h"
 
 namespace wren::rtf {
 
@@ -40,6 +42,32 @@ struct TableState {
   long rowNumber = 0;
   std::size_t cellsInRow = 0;
 };
+
+// div.markdown-alert-note and its kin: the kind's number in AlertKind's order.
+std::optional<int> alertOf(const xmlNode* element) {
+  if (!hasClass(element, "markdown-alert")) return std::nullopt;
+  for (int k = 0; k < 5; ++k) {
+    const std::string name = "markdown-alert-" + std::string(md::alertName(static_cast<md::AlertKind>(k)));
+    if (hasClass(element, name)) return k;
+  }
+  return std::nullopt;
+}
+
+// The colour of a highlighted code span (span class="hl-keyword"), and its bold or italic.
+int codeColour(const xmlNode* element, Context& c) {
+  if (!c.pre || !isElement(element, "span")) return kAuto;
+  const std::string_view classes = attribute(element, "class");
+  if (!classes.starts_with("hl-")) return kAuto;
+  for (std::size_t k = 0; k < kCodeStyleCount; ++k) {
+    const auto style = static_cast<CodeStyle>(k);
+    if (classes != codeStyleClass(style)) continue;
+    const CodeStyleLook& look = codeStyleLook(style);
+    c.chars.bold = c.chars.bold || look.bold;
+    c.chars.italic = c.chars.italic || look.italic;
+    return look.hasColor ? kCodeStyleColour + static_cast<int>(k) : kAuto;
+  }
+  return kAuto;
+}
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == std::string_view::npos; }
 
@@ -266,9 +294,16 @@ class Converter {
       case Tag::skipped:
         return false;
       case Tag::other:
+        if (const int colour = codeColour(element, c); colour != kAuto) c.chars.colour = colour;
         break;
       case Tag::block:
         flow_.boundary(0);
+        if (const std::optional<int> alert = alertOf(element)) {
+          c.paragraph.left = indented(c.paragraph.left, m * 5 / 4);
+          c.paragraph.border = Border::quote;
+          c.paragraph.borderColour = kAlertAccent + *alert;
+          c.paragraph.shading = kAlertTint + *alert;
+        }
         if (hasClass(element, "footnotes")) {
           flow_.boundary(3 * m);
           writePendingMarker(c);
@@ -287,6 +322,10 @@ class Converter {
       case Tag::p:
         flow_.boundary(isElement(element->parent, "li") ? m * 3 / 4 : 0);
         align(c, element);
+        if (hasClass(element, "markdown-alert-title")) {
+          c.chars.bold = true;
+          c.chars.colour = c.paragraph.borderColour;
+        }
         break;
       case Tag::heading:
         enterHeading(c, element);

@@ -8,6 +8,7 @@
 #include "export/RtfBody.h"
 #include "export/RtfStyle.h"
 #include "export/Url.h"
+#include "highlight/PageCodeHighlighter.h"
 #include "markdown/HTMLRenderer.h"
 #include "markdown/PreviewStyle.h"
 
@@ -62,7 +63,8 @@ std::string imageSource(const std::string& source, const std::optional<std::stri
 std::string pageForExport(const md::Markdown& document, const std::string& title,
                           const std::optional<std::string>& documentFolder) {
   md::HTMLRenderer renderer(
-      [&documentFolder](const std::string& source) { return imageSource(source, documentFolder); });
+      [&documentFolder](const std::string& source) { return imageSource(source, documentFolder); },
+      pageCodeHighlighter());
   const std::string body = renderer.render(document);
   return md::HTMLRenderer::page(body, title, md::PreviewStyle::exportCSS());
 }

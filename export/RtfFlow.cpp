@@ -41,7 +41,8 @@ void appendBorder(std::string& out, const ParagraphFormat& p) {
       const int width = em(p.size) / 4;
       appendWord(out, "\\brdrl\\brdrs\\brdrw", width);
       appendWord(out, "\\brsp", borderInset(p) - width);
-      appendWord(out, "\\brdrcf", kRule);
+      appendWord(out, "\\brdrcf", p.borderColour);
+      if (p.shading != kAuto) appendWord(out, "\\cbpat", p.shading);
       break;
     }
     case Border::heading:

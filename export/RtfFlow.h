@@ -39,6 +39,8 @@ struct ParagraphFormat {
   int heading = 0;      // 1-6
   bool inCell = false;
   Border border = Border::none;
+  int borderColour = kRule;  // quote: the left border's
+  int shading = kAuto;       // quote: the background's
   bool tabStops = false;  // code: stops every four characters
   int list = 0;           // \ls of a list item's first paragraph
   int level = 0;

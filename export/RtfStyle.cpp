@@ -1,6 +1,8 @@
 #include "export/RtfStyle.h"
 
 #include "export/RtfText.h"
+#include "highlight/CodeHighlightTheme.h"
+#include "markdown/Alerts.h"
 
 namespace wren::rtf {
 
@@ -12,13 +14,35 @@ namespace {
 constexpr unsigned kColours[] = {0x1f2328, 0x59636e, 0xd1d9e0, 0xe6eaef, 0xf3f5f7,
                                  0x4d5866, 0x0a62c9, 0xfff3b0, 0xf7f8fa};
 
+void appendColour(std::string& out, unsigned c) {
+  appendWord(out, "\\red", c >> 16);
+  appendWord(out, "\\green", c >> 8 & 0xFF);
+  appendWord(out, "\\blue", c & 0xFF);
+  out += ';';
+}
+
+unsigned alertAccent(int k) {
+  unsigned value = 0;
+  for (const char c : md::alertColorHex(static_cast<md::AlertKind>(k)))
+    value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  return value;
+}
+
+// The accent mixed into white, as the alert's background.
+unsigned tint(unsigned rgb) {
+  unsigned out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) out |= ((255 * 92 + ((rgb >> shift) & 0xFF) * 8) / 100) << shift;
+  return out;
+}
+
 void appendColourTable(std::string& out) {
   out += "{\\colortbl;";
-  for (const unsigned c : kColours) {
-    appendWord(out, "\\red", c >> 16);
-    appendWord(out, "\\green", c >> 8 & 0xFF);
-    appendWord(out, "\\blue", c & 0xFF);
-    out += ';';
+  for (const unsigned c : kColours) appendColour(out, c);
+  for (int k = 0; k < 5; ++k) appendColour(out, alertAccent(k));
+  for (int k = 0; k < 5; ++k) appendColour(out, tint(alertAccent(k)));
+  for (std::size_t k = 0; k < kCodeStyleCount; ++k) {
+    const CodeStyleLook& look = codeStyleLook(static_cast<CodeStyle>(k));
+    appendColour(out, look.hasColor ? look.color : kColours[0]);
   }
   out += "}\n";
 }

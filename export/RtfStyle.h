@@ -35,6 +35,11 @@ enum Colour : int {
   kLink = 7,
   kMark = 8,
   kStripe = 9,
+  // Each alert kind's accent, then its light wash, in AlertKind's order.
+  kAlertAccent = 10,
+  kAlertTint = 15,
+  // Highlighted code, one per CodeStyle in its order.
+  kCodeStyleColour = 20,
 };
 
 constexpr int kBodySize = 22;  // 11 pt

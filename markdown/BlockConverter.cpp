@@ -69,6 +69,8 @@ void BlockConverter::convertLeaf(const BlockNode& node, Block& out) {
       out = ModelAccess::leaf(node.kind == BlockNode::Kind::paragraph ? Block::Kind::paragraph : Block::Kind::heading,
                               {}, node.level);
       ModelAccess::setInlines(out, parseLeaf(node.content, out, nullptr));
+      if (node.kind == BlockNode::Kind::heading && flow_ == Flow::document)
+        headingLines_.push_back(static_cast<std::uint32_t>(node.startLine));
       return;
     case BlockNode::Kind::code: {
       CodeBlock* code = arena_.allocate<CodeBlock>(1);
@@ -106,10 +108,10 @@ void BlockConverter::convertLeaf(const BlockNode& node, Block& out) {
   }
 }
 
-Blocks BlockConverter::convert(std::span<BlockNode* const> nodes) {
+Blocks BlockConverter::convert(std::span<BlockNode* const> nodes, Flow flow) {
   const std::size_t count = countBlocks(nodes);
   Block* out = arena_.allocate<Block>(count);
-  convert(nodes, out);
+  convert(nodes, out, flow);
   return Blocks(out, count);
 }
 
@@ -119,7 +121,26 @@ std::size_t BlockConverter::countBlocks(std::span<BlockNode* const> nodes) {
   return count;
 }
 
-void BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out) {
+// GitHub's alert: a quote of the document's top level whose first paragraph opens with a
+// line that is only a marker such as [!NOTE], and that holds something after it. The
+// marker line is taken off; a paragraph that held nothing else is left out.
+bool BlockConverter::startsAlert(std::span<BlockNode* const>& children, AlertKind& kind) {
+  if (children.empty() || children.front()->kind != BlockNode::Kind::paragraph) return false;
+  std::string_view& content = children.front()->content;
+  const std::size_t lineEnd = content.find('\n');
+  const std::optional<AlertKind> found = alertKindOfLine(content.substr(0, lineEnd));
+  if (!found) return false;
+  const std::string_view rest = lineEnd == std::string_view::npos ? std::string_view() : content.substr(lineEnd + 1);
+  const bool restBlank = rest.find_first_not_of(" \t\n") == std::string_view::npos;
+  if (restBlank && children.size() == 1) return false;
+  kind = *found;
+  content = rest;
+  if (restBlank) children = children.subspan(1);
+  return true;
+}
+
+void BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out, Flow flow) {
+  flow_ = flow;
   // Containers are walked with an explicit stack: one frame per open container, writing
   // its children into their final room, stored when the container was met.
   std::vector<Frame>& stack = stack_;
@@ -150,10 +171,12 @@ void BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out) {
     Block& block = top.blocks[top.filled++];
     switch (child->kind) {
       case BlockNode::Kind::blockQuote: {
-        const std::span<BlockNode* const> children = span(child->children);
+        std::span<BlockNode* const> children = span(child->children);
+        AlertKind alert{};
+        const bool isAlert = flow == Flow::document && stack.size() == 1 && startsAlert(children, alert);
         const std::size_t count = countBlocks(children);
         Block* room = arena_.allocate<Block>(count);
-        block = ModelAccess::blockQuote(Blocks(room, count));
+        block = isAlert ? ModelAccess::alert(alert, Blocks(room, count)) : ModelAccess::blockQuote(Blocks(room, count));
         stack.push_back({BlockNode::Kind::blockQuote, children, 0, room, 0, nullptr, &block});
         break;
       }

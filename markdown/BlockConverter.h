@@ -2,6 +2,7 @@
 // Turns the parser's block tree into document values stored in an arena, running the
 // inline parser on every paragraph, heading and table cell and recognising task-list items.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,11 +36,15 @@ class BlockConverter {
   BlockConverter(InlineParser& inlineParser, Arena& arena, PendingLeaves& pending)
       : inlineParser_(inlineParser), arena_(arena), pending_(pending) {}
 
+  // Where converted blocks stand: the document's own flow, or a footnote's. Only the
+  // document's top-level quotes become alerts, and only its headings' lines are noted.
+  enum class Flow { document, footnote };
+
   // Converts `nodes` in document order. Changes the content of task items' first
-  // paragraphs, so a tree is converted once.
-  Blocks convert(std::span<BlockNode* const> nodes);
+  // paragraphs and alerts' markers, so a tree is converted once.
+  Blocks convert(std::span<BlockNode* const> nodes, Flow flow = Flow::document);
   // The same, written to `out`, which holds countBlocks(nodes) blocks.
-  void convert(std::span<BlockNode* const> nodes, Block* out);
+  void convert(std::span<BlockNode* const> nodes, Block* out, Flow flow = Flow::document);
 
   // How many blocks `convert` makes of `nodes` (footnote definitions make none).
   static std::size_t countBlocks(std::span<BlockNode* const> nodes);
@@ -52,6 +57,9 @@ class BlockConverter {
   Inlines parseLeaf(std::string_view content, const Block& block, const TableCell* cell);
   // Footnote references made so far.
   std::size_t footnoteReferences() const { return footnoteReferences_; }
+  // The line (counted from 1 in the parsed text) of each heading of the document's flow,
+  // in the order converted.
+  const std::vector<std::uint32_t>& headingLines() const { return headingLines_; }
 
  private:
   struct Frame {
@@ -65,11 +73,14 @@ class BlockConverter {
   };
 
   void convertLeaf(const BlockNode& node, Block& out);
+  static bool startsAlert(std::span<BlockNode* const>& children, AlertKind& kind);
   std::vector<Frame> stack_;
   InlineParser& inlineParser_;
   Arena& arena_;
   PendingLeaves& pending_;
   std::size_t footnoteReferences_ = 0;
+  Flow flow_ = Flow::document;
+  std::vector<std::uint32_t> headingLines_;
 };
 
 }  // namespace wren::md

@@ -29,7 +29,8 @@ DocumentRun::~DocumentRun() = default;
 void DocumentRun::closed(std::span<BlockNode* const> blocks, std::span<BlockNode* const> definitions) {
   if (!blocks.empty()) topLevel.push_back(converter_.convert(blocks));
   for (BlockNode* definition : definitions)
-    footnotes.emplace_back(definition->label, converter_.convert(BlockConverter::span(definition->children)));
+    footnotes.emplace_back(definition->label,
+                           converter_.convert(BlockConverter::span(definition->children), BlockConverter::Flow::footnote));
 }
 
 void DocumentRun::settle(const ReferenceMap& references, const FootnoteLabels& footnoteLabels) {

@@ -24,9 +24,17 @@ class DocumentRun final : public BlockSink {
   DocumentRun(const DocumentRun&) = delete;
   DocumentRun& operator=(const DocumentRun&) = delete;
 
-  void parseWhole(std::string_view text) { parser_.parse(text, *this, arena); }
+  void parseWhole(std::string_view text) {
+    start_ = text.data();
+    parser_.parse(text, *this, arena);
+  }
   // See BlockParser::parseRun.
-  void parseRun(std::string_view text, std::span<const char* const> stops) { parser_.parseRun(text, stops, *this, arena); }
+  void parseRun(std::string_view text, std::span<const char* const> stops) {
+    start_ = text.data();
+    parser_.parseRun(text, stops, *this, arena);
+  }
+  // Where in the text the run starts.
+  const char* start() const { return start_; }
   const char* stoppedAt() const { return parser_.stoppedAt(); }
   bool unreadable() const { return parser_.runUnreadable(); }
 
@@ -40,6 +48,8 @@ class DocumentRun final : public BlockSink {
   // Footnote references are numbered by label within a run: the label of number n.
   std::string_view footnoteLabel(int number) const;
   std::size_t footnoteReferences() const { return converter_.footnoteReferences(); }
+  // The lines its headings start on, counted from 1 at the run's start.
+  const std::vector<std::uint32_t>& headingLines() const { return converter_.headingLines(); }
   // Whether every container around a footnote reference is marked as holding one: not when
   // a leaf parsed again found one.
   bool containersMarked() const { return containersMarked_; }
@@ -56,6 +66,7 @@ class DocumentRun final : public BlockSink {
   PendingLeaves pending_;
   BlockConverter converter_;
   bool containersMarked_ = true;
+  const char* start_ = nullptr;
 };
 
 }  // namespace wren::md

@@ -26,11 +26,13 @@ class Numbering {
         continue;
       }
       const Block& b = list[index++];
-      if ((b.kind == Block::Kind::blockQuote || b.kind == Block::Kind::list) && !allContainers &&
+      if ((b.kind == Block::Kind::blockQuote || b.kind == Block::Kind::alert || b.kind == Block::Kind::list) &&
+          !allContainers &&
           !ModelAccess::holdsFootnoteReference(b))
         continue;
       switch (b.kind) {
         case Block::Kind::blockQuote:
+        case Block::Kind::alert:
           stack.emplace_back(b.children(), 0);
           break;
         case Block::Kind::list: {

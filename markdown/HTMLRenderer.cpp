@@ -1,5 +1,6 @@
 #include "markdown/HTMLRenderer.h"
 
+#include "markdown/FrontMatter.h"
 #include "markdown/HTMLEscape.h"
 #include "markdown/HTMLSink.h"
 #include "markdown/PageParts.h"
@@ -138,14 +139,14 @@ class TextByOffset {
 class HTMLRenderer::Writer {
  public:
   // Keeps its text for `take`.
-  Writer(const ImageSource& imageSource, std::size_t capacity, DocumentIds* ids)
-      : imageSource_(imageSource), out_(capacity), ids_(ids) {}
+  Writer(const HTMLRenderer& renderer, std::size_t capacity, DocumentIds* ids)
+      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(capacity), ids_(ids) {}
   // Keeps its text for `take`, in chunks of `pool`.
-  Writer(const ImageSource& imageSource, HTMLChunkPool& pool, DocumentIds* ids)
-      : imageSource_(imageSource), out_(pool), ids_(ids) {}
+  Writer(const HTMLRenderer& renderer, HTMLChunkPool& pool, DocumentIds* ids)
+      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(pool), ids_(ids) {}
   // Hands its text to `output` as it goes.
-  Writer(const ImageSource& imageSource, const HTMLOutput& output, DocumentIds* ids)
-      : imageSource_(imageSource), out_(output), ids_(ids) {}
+  Writer(const HTMLRenderer& renderer, const HTMLOutput& output, DocumentIds* ids)
+      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(output), ids_(ids) {}
 
   void blocks(std::span<const Block> blocks) {
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
@@ -154,6 +155,14 @@ class HTMLRenderer::Writer {
 
   void footnotes(List<Footnote> footnotes) {
     if (!footnotes.empty()) renderFootnotes(footnotes);
+  }
+
+  // Front matter as GitHub shows it: a table with a column per key and one row of values.
+  void frontMatter(const FrontMatter& front) {
+    out_ += "<div class=\"front-matter table-wrap\">";
+    frontMatterTable(front.entries);
+    out_ += "</div>";
+    lineStart();
   }
 
   // Appends bytes [begin, end) of text written by a Writer without ids, writing the ids
@@ -277,6 +286,13 @@ class HTMLRenderer::Writer {
         pushLineStart();
         for (auto it = b.children().rbegin(); it != b.children().rend(); ++it) pushBlock(*it, false, std::nullopt);
         break;
+      case Block::Kind::alert:
+        alertOpening(b.alertKind());
+        pushLineStart();
+        pushLiteral("</div>");
+        pushLineStart();
+        for (auto it = b.children().rbegin(); it != b.children().rend(); ++it) pushBlock(*it, false, std::nullopt);
+        break;
       case Block::Kind::list:
         list(b.list());
         break;
@@ -289,7 +305,7 @@ class HTMLRenderer::Writer {
           out_ += '"';
         }
         out_ += '>';
-        escaped(b.text());
+        code(b.language(), b.text());
         out_ += "</code></pre>";
         lineStart();
         break;
@@ -305,6 +321,74 @@ class HTMLRenderer::Writer {
         lineStart();
         out_ += "<hr />";
         lineStart();
+        break;
+    }
+  }
+
+  // <div class="markdown-alert markdown-alert-note"><p class="markdown-alert-title">icon Note</p>
+  void alertOpening(AlertKind kind) {
+    lineStart();
+    out_ += "<div class=\"markdown-alert markdown-alert-";
+    out_ += alertName(kind);
+    out_ += "\">";
+    lineStart();
+    out_ += "<p class=\"markdown-alert-title\">";
+    out_ += alertIconSVG(kind);
+    out_ += alertTitle(kind);
+    out_ += "</p>";
+    lineStart();
+  }
+
+  void code(std::string_view language, std::string_view text) {
+    const std::vector<CodeSpan> spans =
+        codeHighlighter_ && !language.empty() ? codeHighlighter_(language, text) : std::vector<CodeSpan>{};
+    std::size_t at = 0;
+    for (const CodeSpan& span : spans) {
+      if (span.start < at || span.start + span.length > text.size()) continue;  // out of order: left plain
+      escaped(text.substr(at, span.start - at));
+      out_ += "<span class=\"";
+      out_ += span.cssClass;
+      out_ += "\">";
+      escaped(text.substr(span.start, span.length));
+      out_ += "</span>";
+      at = span.start + span.length;
+    }
+    escaped(text.substr(at));
+  }
+
+  // The reader bounds the nesting (FrontMatter.h), so recursion stays shallow.
+  void frontMatterTable(const std::vector<std::pair<std::string, FrontMatterValue>>& entries) {
+    out_ += "<table>\n<thead>\n<tr>";
+    for (const auto& [key, value] : entries) {
+      out_ += "<th>";
+      escaped(key);
+      out_ += "</th>";
+    }
+    out_ += "</tr>\n</thead>\n<tbody>\n<tr>";
+    for (const auto& [key, value] : entries) {
+      out_ += "<td>";
+      frontMatterValue(value);
+      out_ += "</td>";
+    }
+    out_ += "</tr>\n</tbody>\n</table>";
+  }
+
+  void frontMatterValue(const FrontMatterValue& value) {
+    switch (value.kind) {
+      case FrontMatterValue::Kind::Text:
+        escaped(value.text);
+        break;
+      case FrontMatterValue::Kind::List:
+        out_ += "<ul>";
+        for (const FrontMatterValue& item : value.items) {
+          out_ += "<li>";
+          frontMatterValue(item);
+          out_ += "</li>";
+        }
+        out_ += "</ul>";
+        break;
+      case FrontMatterValue::Kind::Mapping:
+        frontMatterTable(value.entries);
         break;
     }
   }
@@ -495,6 +579,7 @@ class HTMLRenderer::Writer {
   }
 
   const ImageSource& imageSource_;
+  const CodeHighlighter& codeHighlighter_;
   HTMLSink out_;
   DocumentIds* ids_;
   std::vector<DeferredId> deferred_;
@@ -508,7 +593,8 @@ class HTMLRenderer::Writer {
 
 namespace wren::md {
 
-HTMLRenderer::HTMLRenderer(ImageSource imageSource) : imageSource_(std::move(imageSource)) {}
+HTMLRenderer::HTMLRenderer(ImageSource imageSource, CodeHighlighter codeHighlighter)
+    : imageSource_(std::move(imageSource)), codeHighlighter_(std::move(codeHighlighter)) {}
 
 namespace {
 
@@ -533,21 +619,21 @@ std::vector<std::size_t> pieceStarts(std::size_t blocks) {
 
 std::string HTMLRenderer::render(const Markdown& document) {
   DocumentIds ids;
-  Writer page(imageSource_, document.blocks().size() * 128, &ids);
+  Writer page(*this, document.blocks().size() * 128, &ids);
   writeFragment(document, page, false);
   return page.take();
 }
 
 void HTMLRenderer::render(const Markdown& document, const HTMLOutput& output) {
   DocumentIds ids;
-  Writer page(imageSource_, output, &ids);
+  Writer page(*this, output, &ids);
   writeFragment(document, page, false);
   page.flush();
 }
 
 std::string HTMLRenderer::renderPage(const Markdown& document, std::string_view title, std::string_view css) {
   DocumentIds ids;
-  Writer page(imageSource_, document.blocks().size() * 128 + css.size() + 1024, &ids);
+  Writer page(*this, document.blocks().size() * 128 + css.size() + 1024, &ids);
   page.append(pageStart(title, css));
   writeFragment(document, page, true);
   page.append(pageEnd());
@@ -557,7 +643,7 @@ std::string HTMLRenderer::renderPage(const Markdown& document, std::string_view 
 void HTMLRenderer::renderPage(const Markdown& document, std::string_view title, std::string_view css,
                               const HTMLOutput& output) {
   DocumentIds ids;
-  Writer page(imageSource_, output, &ids);
+  Writer page(*this, output, &ids);
   page.append(pageStart(title, css));
   writeFragment(document, page, true);
   page.append(pageEnd());
@@ -568,6 +654,7 @@ void HTMLRenderer::writeFragment(const Markdown& document, Writer& page, bool in
   const Blocks all = document.blocks();
   const std::vector<std::size_t> parts = inParts ? pagePartStarts(all) : std::vector<std::size_t>{0};
   const bool parallel = rendersInParallel(document, static_cast<bool>(imageSource_));
+  if (const FrontMatter* front = document.frontMatter()) page.frontMatter(*front);
   if (parts.size() > 1) writePieces(all, parts, true, parallel, page);
   else if (parallel) writePieces(all, pieceStarts(all.size()), false, true, page);
   else page.blocks(all);
@@ -597,7 +684,7 @@ void HTMLRenderer::writePieces(Blocks all, const std::vector<std::size_t>& start
   std::atomic<std::size_t> next = 0;
   std::atomic<std::size_t> onPage = 0;  // pieces on the page so far
   const auto renderApart = [&](std::size_t k) {
-    rendered[k].writer = std::make_unique<Writer>(imageSource_, pool, nullptr);
+    rendered[k].writer = std::make_unique<Writer>(*this, pool, nullptr);
     rendered[k].writer->blocks(piece(k));
     rendered[k].done.store(true, std::memory_order_release);
     rendered[k].done.notify_one();

@@ -2,6 +2,7 @@
 // Renders a Markdown value to an HTML fragment, byte for byte as the preview, the Rich
 // Text export and the self-test expect; and wraps a fragment into a complete page.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,17 @@ class HTMLRenderer {
   // Maps an image source (after safeURL) to the text written into the src attribute.
   using ImageSource = std::function<std::string(const std::string&)>;
 
-  explicit HTMLRenderer(ImageSource imageSource = {});
+  // A fenced block's highlighted parts: byte ranges of its code, each wrapped in a span of
+  // the CSS class, in order, not overlapping, never holding a line break.
+  struct CodeSpan {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    const char* cssClass = "";
+  };
+  // Nothing or no parts: the code is written plain. Called from any thread, several at once.
+  using CodeHighlighter = std::function<std::vector<CodeSpan>(std::string_view language, std::string_view code)>;
+
+  explicit HTMLRenderer(ImageSource imageSource = {}, CodeHighlighter codeHighlighter = {});
 
   // The fragment: the blocks, then the footnotes section when there are footnotes.
   std::string render(const Markdown& document);
@@ -50,6 +61,7 @@ class HTMLRenderer {
   void writeFragment(const Markdown& document, Writer& page, bool inParts);
   void writePieces(Blocks blocks, const std::vector<std::size_t>& starts, bool parts, bool parallel, Writer& page);
   ImageSource imageSource_;
+  CodeHighlighter codeHighlighter_;
 };
 
 }  // namespace wren::md

@@ -4,6 +4,7 @@
 // images, and is stored once, at its final size, when it is complete.
 
 #include "markdown/Autolinks.h"
+#include "markdown/EmojiInlines.h"
 #include "markdown/InlineParserImpl.h"
 #include "markdown/ModelAccess.h"
 
@@ -57,6 +58,7 @@ Inlines InlineParser::Impl::toInlines() {
     ConvertFrame& top = stack.back();
     if (top.child == kNoNode) {
       if (top.linkify) linkifyTexts(values, top.start, *arena);
+      if (top.shortcodes) replaceShortcodes(values, top.start, *arena);
       const std::span<const Inline> done(values.data() + top.start, values.size() - top.start);
       const Inlines list(arena->copy(done), done.size());
       values.resize(top.start);
@@ -100,7 +102,8 @@ Inlines InlineParser::Impl::toInlines() {
       default:
         if (isContainer(n.kind)) {
           const bool linkify = top.linkify && n.kind != INode::Kind::link && n.kind != INode::Kind::image;
-          stack.push_back(ConvertFrame{id, n.firstChild, linkify, values.size()});  // `top` is invalid from here on
+          const bool shortcodes = top.shortcodes && !n.verbatim;
+          stack.push_back(ConvertFrame{id, n.firstChild, linkify, values.size(), shortcodes});  // `top` is invalid from here on
         }
         break;
     }

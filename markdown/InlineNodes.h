@@ -18,6 +18,7 @@ struct INode {
   Kind kind = Kind::text;
   bool inScratch = false;  // the literal lies in the scratch text, not in the subject
   bool separate = false;   // a delimiter run or bracket: never merged with neighbouring text
+  bool verbatim = false;   // an autolink: its text is the address as written, shortcodes too
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
   NodeId lastChild = kNoNode;

@@ -336,6 +336,7 @@ void InlineParser::Impl::parseLessThan() {
   if (const std::size_t length = matchAngleAutolink(subject, pos, destination)) {
     const NodeId link = append(INode::Kind::link);
     nodes[link].number = static_cast<std::int32_t>(targets.size());
+    nodes[link].verbatim = true;
     // The destination is mostly the bracketed text itself.
     const std::string_view between = subject.substr(pos + 1, length - 2);
     targets.push_back(storeTarget(destination == between ? between : std::string_view(destination), {}));

@@ -57,6 +57,7 @@ struct ConvertFrame {
   NodeId child;  // the next child to convert
   bool linkify;  // not inside a link or an image
   std::size_t start;
+  bool shortcodes = true;  // not inside an autolink
 };
 
 struct InlineParser::Impl {

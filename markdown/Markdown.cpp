@@ -4,6 +4,7 @@
 
 #include "markdown/BlockRuns.h"
 #include "markdown/FootnoteNumbers.h"
+#include "markdown/FrontMatter.h"
 #include "markdown/HelperThread.h"
 #include "markdown/MarkdownParse.h"
 #include "markdown/ModelAccess.h"
@@ -54,6 +55,25 @@ void settle(std::span<const std::unique_ptr<DocumentRun>> runs, const ReferenceM
   helperDone.get();  // rethrows what the job threw
 }
 
+// The runs' heading lines, counted from 0 in the whole source: a run counts from 1 at its
+// own start, which lies after all the lines of the runs before it.
+List<std::uint32_t> collectHeadingLines(const std::vector<std::unique_ptr<DocumentRun>>& runs, std::string_view text,
+                                        std::uint32_t firstLine, Arena& arena) {
+  std::size_t count = 0;
+  for (const auto& run : runs) count += run->headingLines().size();
+  if (count == 0) return {};
+  std::uint32_t* lines = arena.allocate<std::uint32_t>(count);
+  std::uint32_t* at = lines;
+  std::uint32_t runFirstLine = firstLine;
+  const char* counted = text.data();
+  for (const auto& run : runs) {
+    runFirstLine += static_cast<std::uint32_t>(std::count(counted, run->start(), '\n'));
+    counted = run->start();
+    for (const std::uint32_t line : run->headingLines()) *at++ = runFirstLine + line - 1;
+  }
+  return List<std::uint32_t>(lines, count);
+}
+
 }  // namespace
 
 Markdown Markdown::parse(std::string_view text) { return parseMarkdown(text, kParallelFromBytes); }
@@ -74,7 +94,10 @@ Markdown parseMarkdown(std::string_view text, std::size_t parallelFromBytes) {
   return parseMarkdown(view, std::move(copy), parallelFromBytes);
 }
 
-Markdown parseMarkdown(std::string_view text, std::shared_ptr<const void> owner, std::size_t parallelFromBytes) {
+Markdown parseMarkdown(std::string_view source, std::shared_ptr<const void> owner, std::size_t parallelFromBytes) {
+  // A YAML block that opens the file is its metadata; the Markdown starts after it.
+  std::optional<FrontMatter> frontMatter = source.starts_with("---") ? readFrontMatter(source) : std::nullopt;
+  const std::string_view text = frontMatter ? source.substr(frontMatter->byteLength) : source;
   const bool parallel = text.size() >= parallelFromBytes && HelperThread::allowed();
   std::vector<std::unique_ptr<DocumentRun>> runs = parseRuns(text, parallel);
 
@@ -88,6 +111,8 @@ Markdown parseMarkdown(std::string_view text, std::shared_ptr<const void> owner,
   }
   auto storage = std::make_shared<DocumentStorage>();
   storage->source = std::move(owner);
+  const std::uint32_t firstLine = frontMatter ? static_cast<std::uint32_t>(frontMatter->lineCount) : 0;
+  storage->frontMatter = std::move(frontMatter);
   Arena& arena = storage->arena;
   std::size_t topLevelCount = 0;
   bool footnoteReferences = false;
@@ -112,9 +137,12 @@ Markdown parseMarkdown(std::string_view text, std::shared_ptr<const void> owner,
       for (const auto& [label, blocks] : run->footnotes) definitions.try_emplace(label, RunBlocks{blocks, run.get()});
     footnotes = numberFootnotes(parts, definitions, arena);
   }
+  const List<std::uint32_t> headingLines = collectHeadingLines(runs, text, firstLine, arena);
   for (const auto& run : runs) arena.adopt(std::move(run->arena));
   runs.clear();
-  return ModelAccess::document(Blocks(topLevel, topLevelCount), footnotes, std::move(storage));
+  Markdown document = ModelAccess::document(Blocks(topLevel, topLevelCount), footnotes, std::move(storage));
+  ModelAccess::setHeadingLines(document, headingLines);
+  return document;
 }
 
 }  // namespace wren::md

@@ -45,7 +45,7 @@ bool operator==(const Inline& a, const Inline& b) {
 }
 
 bool operator==(const Block& a, const Block& b) {
-  return a.kind == b.kind && a.level() == b.level() && a.inlines() == b.inlines() && a.children() == b.children() &&
+  return a.kind == b.kind && a.level() == b.level() && a.alertKind() == b.alertKind() && a.inlines() == b.inlines() && a.children() == b.children() &&
          a.language() == b.language() && a.text() == b.text() && a.list() == b.list() && a.table() == b.table();
 }
 
@@ -55,6 +55,10 @@ Markdown::Markdown(const Markdown&) = default;
 Markdown::Markdown(Markdown&&) noexcept = default;
 Markdown& Markdown::operator=(const Markdown&) = default;
 Markdown& Markdown::operator=(Markdown&&) noexcept = default;
+
+const FrontMatter* Markdown::frontMatter() const {
+  return storage_ && storage_->frontMatter ? &*storage_->frontMatter : nullptr;
+}
 
 std::size_t Markdown::storageBytes() const { return storage_ ? storage_->arena.capacity() : 0; }
 

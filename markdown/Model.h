@@ -20,9 +20,12 @@
 #include <string_view>
 #include <utility>
 
+#include "markdown/Alerts.h"
+
 namespace wren::md {
 
 class Arena;
+struct FrontMatter;
 struct ModelAccess;
 
 // A read-only list of values in a document's storage.
@@ -166,15 +169,20 @@ struct Block {
     html,           // text()
     table,          // table()
     thematicBreak,
+    alert,          // alertKind(), children(): a top-level quote opened by [!NOTE] and the like
   };
 
   Kind kind = Kind::paragraph;
 
-  int level() const { return level_; }  // heading: 1 to 6
+  int level() const { return kind == Kind::heading ? level_ : 0; }  // heading: 1 to 6
+  // alert: which one (markdown/Alerts.h).
+  AlertKind alertKind() const { return static_cast<AlertKind>(kind == Kind::alert ? level_ : 0); }
   // paragraph, heading
   Inlines inlines() const { return holdsInlines() ? Inlines(static_cast<const Inline*>(data_), size_) : Inlines(); }
-  // blockQuote
-  Blocks children() const { return kind == Kind::blockQuote ? Blocks(static_cast<const Block*>(data_), size_) : Blocks(); }
+  // blockQuote, alert
+  Blocks children() const {
+    return kind == Kind::blockQuote || kind == Kind::alert ? Blocks(static_cast<const Block*>(data_), size_) : Blocks();
+  }
   // list: an empty list for other blocks.
   const MarkdownList& list() const;
   // table: an empty table for other blocks.
@@ -233,6 +241,13 @@ class Markdown {
 
   Blocks blocks() const { return blocks_; }
   List<Footnote> footnotes() const { return footnotes_; }
+  // The YAML block that opens the file (markdown/FrontMatter.h), or null. The blocks
+  // are the text after it.
+  const FrontMatter* frontMatter() const;
+  // The line of the source (counted from 0, the front matter included) each heading
+  // starts on, in document order: the order a walk of blocks() meets them, footnotes
+  // last.
+  List<std::uint32_t> headingLines() const { return headingLines_; }
 
   // Bytes of storage the document holds beyond its text.
   std::size_t storageBytes() const;
@@ -241,6 +256,7 @@ class Markdown {
   friend struct ModelAccess;
   Blocks blocks_;
   List<Footnote> footnotes_;
+  List<std::uint32_t> headingLines_;
   std::shared_ptr<const DocumentStorage> storage_;
 };
 

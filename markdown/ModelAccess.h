@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "markdown/Arena.h"
+#include "markdown/FrontMatter.h"
 #include "markdown/Model.h"
 
 namespace wren::md {
@@ -16,6 +17,7 @@ namespace wren::md {
 struct DocumentStorage {
   Arena arena;
   std::shared_ptr<const void> source;  // the parsed text, where the document refers to it
+  std::optional<FrontMatter> frontMatter;
 };
 
 struct ModelAccess {
@@ -74,6 +76,12 @@ struct ModelAccess {
     b.data_ = children.data();
     return b;
   }
+  static Block alert(AlertKind kind, Blocks children) {
+    Block b = blockQuote(children);
+    b.kind = Block::Kind::alert;
+    b.level_ = static_cast<std::uint8_t>(kind);
+    return b;
+  }
   static Block list(const MarkdownList* stored) { return withData(Block::Kind::list, stored); }
   static Block table(const MarkdownTable* stored) { return withData(Block::Kind::table, stored); }
   static Block code(const CodeBlock* stored) { return withData(Block::Kind::code, stored); }
@@ -99,6 +107,7 @@ struct ModelAccess {
     m.storage_ = std::move(storage);
     return m;
   }
+  static void setHeadingLines(Markdown& m, List<std::uint32_t> lines) { m.headingLines_ = lines; }
 
   // Finishing touches of the engine on values it stored itself.
   static void setInlines(const Block& b, Inlines inlines) {

@@ -1,5 +1,7 @@
 #include "markdown/Slugs.h"
 
+#include "markdown/FrontMatter.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -142,6 +144,11 @@ std::string HeadingSlugger::unique(std::string base) {
 }
 
 std::optional<std::string> documentTitle(const Markdown& document) {
+  if (const FrontMatter* front = document.frontMatter())
+    if (const std::optional<std::string_view> title = front->title()) {
+      std::string trimmed = trimmedUnicode(std::string(*title));
+      if (!trimmed.empty()) return trimmed;
+    }
   for (const Block& block : document.blocks()) {
     if (block.kind != Block::Kind::heading) continue;
     std::string title = trimmedUnicode(plainText(block.inlines()));

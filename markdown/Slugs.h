@@ -26,7 +26,8 @@ class HeadingSlugger {
   std::unordered_map<std::string, int> used_;
 };
 
-// The trimmed plain text of the first top-level heading that has any, else nothing.
+// The front matter's `title:`, else the trimmed plain text of the first top-level heading
+// that has any, else nothing.
 std::optional<std::string> documentTitle(const Markdown& document);
 
 }  // namespace wren::md

@@ -9,7 +9,7 @@ packages=(
   # test and benchmark frameworks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine and exports
-  libicu-dev zlib1g-dev libcurl4-openssl-dev libxml2-dev libgdk-pixbuf-2.0-dev libmimalloc-dev libkf5syntaxhighlighting-dev
+  libicu-dev zlib1g-dev libcurl4-openssl-dev libxml2-dev libgdk-pixbuf-2.0-dev libmimalloc-dev libkf5syntaxhighlighting-dev libyaml-dev
   # the reader window
   libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # GUI tests and checks of what we write

@@ -11,13 +11,13 @@
 #include "app/cli/IcuData.h"
 #include "app/cli/ModuleLoader.h"
 #include "app/cli/Usage.h"
+#include "app/core/PreviewPage.h"
 #include "app/core/FileReading.h"
 #include "app/core/ModuleEntries.h"
 #include "app/core/TextDecoding.h"
 #include "app/core/Version.h"
 #include "markdown/HTMLRenderer.h"
 #include "markdown/Model.h"
-#include "markdown/PreviewStyle.h"
 #include "markdown/SelfTest.h"
 
 namespace wren {
@@ -116,8 +116,8 @@ int convert(const std::vector<std::string>& args) {
   std::cout.flush();
   DescriptorOutput out(STDOUT_FILENO);
   const md::HTMLOutput write = [&out](std::span<const std::string_view> pieces) { out.write(pieces); };
-  if (format == "page") md::HTMLRenderer().renderPage(document, displayName(input), md::PreviewStyle::css(), write);
-  else md::HTMLRenderer().render(document, write);
+  if (format == "page") previewRenderer().renderPage(document, displayName(input), previewCSS(), write);
+  else previewRenderer().render(document, write);
   if (out.failed()) {
     std::cerr << "wrenfold-markdown: cannot write to standard output\n";
     return 1;

@@ -26,7 +26,8 @@ void collectHeadings(const md::Blocks& blocks, std::vector<OutlineEntry>& entrie
         entries.push_back({block.level(), text, slugger.slug(text), std::nullopt});
         break;
       }
-      case md::Block::Kind::blockQuote: {
+      case md::Block::Kind::blockQuote:
+      case md::Block::Kind::alert: {
         const md::Blocks children = block.children();
         pending.emplace_back(children.begin(), children.end());
         break;
@@ -59,6 +60,10 @@ std::vector<OutlineEntry> outlineOf(const md::Markdown& document) {
   std::vector<OutlineEntry> entries;
   md::HeadingSlugger slugger;
   collectHeadings(document.blocks(), entries, slugger);
+  // The engine notes where headings start, in the same order.
+  const md::List<std::uint32_t> lines = document.headingLines();
+  if (lines.size() == entries.size())
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].line = static_cast<int>(lines[i]);
   return entries;
 }
 

@@ -10,8 +10,8 @@
 #include "app/core/TextDecoding.h"
 #include "app/window/PdfPrinting.h"
 #include "app/window/PreviewWebView.h"
+#include "app/core/PreviewPage.h"
 #include "markdown/HTMLRenderer.h"
-#include "markdown/PreviewStyle.h"
 
 namespace wren {
 
@@ -34,8 +34,8 @@ int runPdfCommand(const std::string& input, const std::string& output) {
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
   const std::string title = input == "-" ? "Untitled" : path.substr(path.find_last_of('/') + 1);
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
-  md::HTMLRenderer renderer([](const std::string& source) { return mapImageSource(source); });
-  const std::string page = md::HTMLRenderer::page(renderer.render(document), title, md::PreviewStyle::css());
+  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return mapImageSource(source); });
+  const std::string page = renderer.renderPage(document, title, previewCSS());
 
   PreviewWebView preview(1.0);
   // Laid out as in a window; never shown.

@@ -11,8 +11,8 @@
 #include "app/window/Focus.h"
 #include "app/window/ToolbarDialog.h"
 #include "app/core/WindowGeometry.h"
+#include "app/core/PreviewPage.h"
 #include "markdown/HTMLRenderer.h"
-#include "markdown/PreviewStyle.h"
 
 namespace wren {
 
@@ -175,9 +175,8 @@ void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
   updateOutline();
   std::optional<std::string> base = schemeURLForPath(document_.path());
-  md::HTMLRenderer renderer([](const std::string& source) { return mapImageSource(source); });
-  std::string body = renderer.render(document_.markdown());
-  std::string page = md::HTMLRenderer::page(body, document_.displayName(), md::PreviewStyle::css());
+  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return mapImageSource(source); });
+  std::string page = renderer.renderPage(document_.markdown(), document_.displayName(), previewCSS());
   lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
   if (initial) {
     preview_.loadPage(page, base);

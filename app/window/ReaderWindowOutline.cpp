@@ -113,7 +113,11 @@ void ReaderWindow::goTo(const OutlineEntry& heading) {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(source_.textView());
     GtkTextIter line;
     gtk_text_buffer_get_iter_at_line(buffer, &line, *heading.line);
-    gtk_text_view_scroll_to_iter(source_.textView(), &line, 0, TRUE, 0, 0);
+    // A mark, not the iterator: the view scrolls once the lines' heights are known.
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, "wren-outline-target");
+    if (mark == nullptr) mark = gtk_text_buffer_create_mark(buffer, "wren-outline-target", &line, TRUE);
+    else gtk_text_buffer_move_mark(buffer, mark, &line);
+    gtk_text_view_scroll_to_mark(source_.textView(), mark, 0, TRUE, 0, 0);
   }
 }
 

@@ -3,7 +3,7 @@
 # reports them (LD_DEBUG=files lists every library mapped, dlopen included). No headless
 # command may load GTK or WebKit; with MINIMAL=1 (a program with ICU and the C++ runtime
 # linked in), converting and --version/--help load nothing but the C library, libm, the
-# allocator and ICU's data.
+# allocator, ICU's data and libyaml (front matter; small, and it needs nothing else).
 #
 #   loaded-libraries.sh PROGRAM [MINIMAL]
 set -euo pipefail
@@ -28,9 +28,9 @@ check() {
   fi
   if [ "$minimal" = 1 ] && [ "$light" = light ]; then
     local extra
-    extra="$(grep -vE '/?(libc|libm|libmimalloc|libicudata)\.so' <<<"$libraries" || true)"
+    extra="$(grep -vE '/?(libc|libm|libmimalloc|libicudata|libyaml-0)\.so' <<<"$libraries" || true)"
     if [ -n "$extra" ]; then
-      echo "FAIL: '$*' loads more than the C library, libm, the allocator and ICU's data:"
+      echo "FAIL: '$*' loads more than the C library, libm, the allocator, ICU's data and libyaml:"
       echo "$extra"
       status=1
     fi

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +67,25 @@ TEST_F(Outline, ClickingAHeadingBringsItToTheTop) {
   g_signal_emit_by_name(window->outline().list(), "activate", 4u);
   EXPECT_TRUE(waitForScript(*window, atTheTop("reference"), "true"));
   EXPECT_NE(evaluate(*window, "String(window.scrollY)"), "0");
+}
+
+TEST_F(Outline, ClickingAHeadingBringsItsSourceLineToTheTop) {
+  ReaderWindow* window = openOutlined();
+  ASSERT_NE(window, nullptr);
+  window->toggleMarkdown();
+  runFor(300);
+  const std::string text = outlined();
+  const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(text.find("# Reference")), '\n'));
+  g_signal_emit_by_name(window->outline().list(), "activate", 4u);
+  GtkTextView* view = window->source().textView();
+  const auto topLine = [&] {
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter at;
+    gtk_text_view_get_line_at_y(view, &at, visible.y + 2, nullptr);
+    return gtk_text_iter_get_line(&at);
+  };
+  EXPECT_TRUE(runUntil([&] { return topLine() == line; }, 3000)) << topLine() << " instead of " << line;
 }
 
 TEST_F(Outline, ScrollingThePageSelectsTheSectionInView) {
