@@ -14,7 +14,7 @@ packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # GUI tests and checks of what we write
   xvfb xauth xdotool poppler-utils libreoffice-writer-nogui dbus-daemon man-db
-  fonts-dejavu-core fonts-crosextra-carlito
+  fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
   # benchmark peers: C engines the whole-process benchmark runs beside ours (bench/app)
