@@ -50,6 +50,7 @@ class SourceCollector {
           break;
         case Kind::code:
         case Kind::thematicBreak:
+        case Kind::math:
           break;
       }
     }
