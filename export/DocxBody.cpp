@@ -7,6 +7,7 @@
 
 #include "export/DocxBuilder.h"
 #include "export/DocxText.h"
+#include "math/Math.h"
 
 namespace wren {
 
@@ -103,10 +104,7 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
   using Kind = md::Block::Kind;
   switch (block.kind) {
     case Kind::paragraph:
-      out += "<w:p>";
-      out += paragraphProperties(Q, L, nullptr, {});
-      appendRuns(block.inlines(), {}, out);
-      out += "</w:p>";
+      appendParagraph(block.inlines(), Q, L, out);
       break;
     case Kind::heading: {
       const std::string name = bookmarkName(slugger_.slug(md::plainText(block.inlines())));
@@ -126,6 +124,12 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
     case Kind::table:
       appendTable(block.table(), Q, L, out);
       break;
+    case Kind::math:
+      out += "<w:p>";
+      out += paragraphProperties(Q, L, nullptr, {});
+      out += math::toOMML(math::parse(block.text()), math::Display::Block);
+      out += "</w:p>";
+      break;
     case Kind::thematicBreak:
       out += "<w:p><w:pPr><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"C4CCD5\"/>"
              "</w:pBdr><w:spacing w:before=\"120\" w:after=\"240\"/></w:pPr></w:p>";
@@ -136,6 +140,41 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
       appendBlock(block, Q, L, out);
       break;
   }
+}
+
+// Word sets a formula as display math only when it is alone in its paragraph, so a
+// paragraph is cut around each "$$…$$" among its inlines; the line breaks next to a cut
+// would only leave blank lines. Without such a formula the paragraph is written whole.
+void DocxBuilder::appendParagraph(md::Inlines inlines, int Q, int L, std::string& out) {
+  const std::string properties = paragraphProperties(Q, L, nullptr, {});
+  const auto isBreak = [](const md::Inline& i) {
+    return i.kind == md::Inline::Kind::softBreak || i.kind == md::Inline::Kind::hardBreak;
+  };
+  std::size_t from = 0;
+  bool cut = false;
+  const auto writeRuns = [&](std::size_t to) {
+    std::size_t begin = from, end = to;
+    if (cut) {
+      while (begin < end && isBreak(inlines[begin])) ++begin;
+      while (end > begin && isBreak(inlines[end - 1])) --end;
+      if (begin == end) return;
+    }
+    out += "<w:p>";
+    out += properties;
+    appendRuns(md::Inlines(inlines.data() + begin, end - begin), {}, out);
+    out += "</w:p>";
+  };
+  for (std::size_t k = 0; k < inlines.size(); ++k) {
+    if (!inlines[k].displayMath()) continue;
+    cut = true;
+    writeRuns(k);
+    out += "<w:p>";
+    out += properties;
+    out += math::toOMML(math::parse(inlines[k].text()), math::Display::Block);
+    out += "</w:p>";
+    from = k + 1;
+  }
+  writeRuns(inlines.size());
 }
 
 void DocxBuilder::appendCodeBlock(std::string_view language, std::string_view text, int Q, int L, std::string& out) {

@@ -78,6 +78,7 @@ class DocxBuilder {
   std::size_t appendItemHead(const md::MarkdownListItem& item, int Q, int L, const ListLayout& layout,
                              std::string& out);
   void appendTable(const md::MarkdownTable& table, int Q, int L, std::string& out);
+  void appendParagraph(md::Inlines inlines, int Q, int L, std::string& out);
   void appendCodeBlock(std::string_view language, std::string_view text, int Q, int L, std::string& out);
   void appendCodeRuns(std::string_view language, std::string_view code, std::string& out);
   void appendFrontMatter(const md::FrontMatter& front, std::string& out);

@@ -75,6 +75,8 @@ std::string documentNamespaces() {
   s += kDrawingMainNamespace;
   s += "\" xmlns:pic=\"";
   s += kPictureNamespace;
+  s += "\" xmlns:m=\"";
+  s += kMathNamespace;
   s += "\"";
   return s;
 }

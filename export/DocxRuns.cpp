@@ -4,6 +4,7 @@
 #include "export/DocxParts.h"
 #include "export/DocxText.h"
 #include "export/Url.h"
+#include "math/Math.h"
 
 namespace wren {
 
@@ -186,6 +187,10 @@ void DocxBuilder::appendInline(const md::Inline& in, RunStyle style, std::string
       break;
     case Kind::html:
       appendInlineHTML(in.text(), style, out);
+      break;
+    case Kind::math:
+      // Office Math stands among the runs; a display formula is its own m:oMathPara.
+      out += math::toOMML(math::parse(in.text()), in.displayMath() ? math::Display::Block : math::Display::Inline);
       break;
     case Kind::footnoteReference:
       out += footnoteRun(in.number());

@@ -51,6 +51,7 @@ class SourceCollector {
           break;
         case Kind::code:
         case Kind::thematicBreak:
+        case Kind::math:
           break;
       }
     }

@@ -7,6 +7,7 @@
 #include "export/RtfFlow.h"
 #include "export/RtfHtml.h"
 #include "export/RtfLists.h"
+#include "export/RtfMath.h"
 #include "export/RtfPictures.h"
 #include "export/RtfTables.h"
 #include "highlight/CodeHighlightTheme.h"
@@ -181,6 +182,28 @@ class Converter {
       f.italic = true;
       flow_.text(f, alt);
     }
+  }
+
+  // A formula in italic in the formula font; a display formula as a centred paragraph of
+  // its own. False when the element has no source to make it from: its text then flows.
+  bool formula(const Context& c, const xmlNode* element) {
+    const std::optional<FormulaText> formula = formulaText(element);
+    if (!formula) return false;
+    Context f = c;
+    f.chars.italic = true;
+    f.chars.math = true;
+    f.chars.mono = false;
+    f.chars.background = kAuto;
+    const int m = em(c.paragraph.size);
+    if (formula->display) {
+      flow_.boundary(m / 2);
+      f.paragraph.align = 'c';
+      f.paragraph.border = Border::none;
+    }
+    ensureParagraph(f);
+    flow_.text(f.chars, formula->linear);
+    if (formula->display) flow_.boundary(m / 2);
+    return true;
   }
 
   void checkbox(const Context& c, const xmlNode* input) {
@@ -370,6 +393,8 @@ class Converter {
       case Tag::input:
         if (attribute(element, "type") == "checkbox") checkbox(c, element);
         return false;
+      case Tag::math:
+        return !formula(c, element);
       case Tag::a:
         if (const std::string_view href = attribute(element, "href"); !href.empty() && href != "#") {
           c.chars.link = href;

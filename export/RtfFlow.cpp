@@ -17,6 +17,7 @@ void appendFormatWords(std::string& out, const CharFormat& f, int paragraphSize)
   if (f.script > 0) out += "\\super";
   if (f.script < 0) out += "\\sub";
   if (f.mono) appendWord(out, "\\f", kCodeFont);
+  else if (f.math) appendWord(out, "\\f", kMathFont);
   if (f.size != paragraphSize) appendWord(out, "\\fs", f.size);
   if (f.colour != kAuto) appendWord(out, "\\cf", f.colour);
   if (f.background != kAuto) appendWord(out, "\\chshdng0\\chcbpat", f.background);

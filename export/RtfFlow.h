@@ -17,6 +17,7 @@ struct CharFormat {
   bool strike = false;
   bool underline = false;
   bool mono = false;
+  bool math = false;  // the formula font
   std::int8_t script = 0;  // 1 superscript, -1 subscript
   int size = kBodySize;
   int colour = kAuto;

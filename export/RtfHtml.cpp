@@ -63,6 +63,7 @@ constexpr auto kTags = std::to_array<Entry>({
     {"li", Tag::li},
     {"main", Tag::block},
     {"mark", Tag::mark},
+    {"math", Tag::math},
     {"menu", Tag::ul},
     {"nav", Tag::block},
     {"noscript", Tag::skipped},

@@ -47,6 +47,7 @@ enum class Tag : std::uint8_t {
   dd,
   details,
   summary,
+  math,  // MathML: written as the formula's linear text
 };
 
 Tag tagOf(const xmlNode* element);

@@ -82,7 +82,9 @@ std::string documentStart(const std::string& title, const std::string& lists) {
   // The style sheet asks for Helvetica or Arial, and for a monospace font for code:
   // Courier New, which every word processor has (under another name LibreOffice draws runs
   // of spaces in code twice as wide).
-  out += "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}}\n";
+  // Formulas ask for Cambria Math, which has the mathematical letters and operators.
+  out += "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}"
+         "{\\f2\\froman\\fprq2\\fcharset0 Cambria Math;}}\n";
   appendColourTable(out);
   appendStyleSheet(out);
   out += lists;

@@ -22,6 +22,7 @@ constexpr int kCodeInset = 160;
 // Font table entries.
 constexpr int kBodyFont = 0;
 constexpr int kCodeFont = 1;
+constexpr int kMathFont = 2;
 
 // Colour table entries (0 is the automatic colour).
 enum Colour : int {

@@ -13,6 +13,7 @@ namespace wren {
 namespace {
 
 constexpr std::string_view kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kMathNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 
 struct DocDeleter {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
@@ -44,12 +45,18 @@ bool isWord(const xmlNode* node, const char* name) {
          std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
+bool isMathText(const xmlNode* node) {
+  return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
+         kMathNamespace == reinterpret_cast<const char*>(node->ns->href) &&
+         std::strcmp(reinterpret_cast<const char*>(node->name), "t") == 0;
+}
+
 // Walks the tree without recursion, so deep documents cannot exhaust the stack.
 void collectText(xmlNode* root, std::string& out) {
   xmlNode* node = root;
   while (true) {
     bool descend = node->type == XML_ELEMENT_NODE;
-    if (isWord(node, "t")) {
+    if (isWord(node, "t") || isMathText(node)) {
       for (xmlNode* c = node->children; c; c = c->next)
         if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
           out += reinterpret_cast<const char*>(c->content);

@@ -47,6 +47,9 @@ std::vector<Rule> buildRules() {
        scanReferenceDefinitions},
       {u"HTML tags and comments", uR"(<\/?[A-Za-z][^>\n]*>|<!--[\s\S]*?-->)", 0,
        colored(systemTealColor), scanHtml},
+      // Before code spans, so that a "$" inside one shows as code: code wins in the engine too.
+      {u"math", uR"((?<!\\)\$\$[^$]+\$\$|(?<!\\)\$(?![$\s])[^$\n]+?(?<![\s\\])\$(?!\d))", 0,
+       colored(systemPinkColor), scanMath},
       {u"code span", uR"(`[^`\n]+`)", 0, colored(systemPinkColor), scanCodeSpans},
       // Everything inside a fence goes back to the base font, whatever the rules above set.
       {u"fenced code block", uR"(^ {0,3}(`{3,}|~{3,})[^\n]*\n[\s\S]*?(?:^ {0,3}\1[ \t]*$|\z))", 0,

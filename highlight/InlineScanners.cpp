@@ -221,4 +221,51 @@ void scanCodeSpans(Text text, Matches& out) {
   }
 }
 
+// (?<!\\)\$\$[^$]+\$\$|(?<!\\)\$(?![$\s])[^$\n]+?(?<![\s\\])\$(?!\d) : a display formula may run
+// over lines, an in-line one may not; an escaped dollar neither opens nor closes one, and
+// a digit after the closer makes a price of it ("$5 and $10"). Neither body holds a "$",
+// so the only closer either can use is the first "$" after the opener.
+void scanMath(Text text, Matches& out) {
+  const std::size_t n = text.size();
+  ForwardSearch dollar(text, [](Text t, std::size_t i) { return t[i] == u'$'; });
+  ForwardSearch dollarOrLineFeed(text, [](Text t, std::size_t i) { return t[i] == u'$' || t[i] == u'\n'; });
+  std::size_t s = 0;
+  while (s < n) {
+    s = dollar.next(s);
+    if (s >= n) break;
+    if (s > 0 && text[s - 1] == u'\\') {
+      ++s;
+      continue;
+    }
+    if (s + 1 < n && text[s + 1] == u'$') {
+      const std::size_t k = dollar.next(s + 2);
+      if (k > s + 2 && k + 1 < n && text[k + 1] == u'$') {
+        out.push_back({s, k + 2});
+        s = k + 2;
+      } else {
+        ++s;  // the second "$" may open an in-line formula of its own
+      }
+      continue;
+    }
+    std::size_t length = 0;
+    if (s + 1 >= n || isRegexSpace(codePointAt(text, s + 1, length))) {
+      ++s;
+      continue;
+    }
+    const std::size_t k = dollarOrLineFeed.next(s + 1);
+    bool closes = k < n && text[k] == u'$';
+    if (closes) {
+      const char32_t before = codePointBefore(text, k);
+      closes = !isRegexSpace(before) && before != U'\\' &&
+               (k + 1 >= n || !isRegexDigit(codePointAt(text, k + 1, length)));
+    }
+    if (closes) {
+      out.push_back({s, k + 1});
+      s = k + 1;
+    } else {
+      s = k;  // no "$" lies between: the next opener is at k or later
+    }
+  }
+}
+
 }  // namespace wren::highlight

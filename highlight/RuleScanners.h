@@ -36,6 +36,7 @@ void scanStrongEmphasis(Text text, Matches& out);
 void scanStrikethrough(Text text, Matches& out);        // ~~[^~\n]+~~
 void scanLinks(Text text, Matches& out);
 void scanHtml(Text text, Matches& out);                 // tags and comments
+void scanMath(Text text, Matches& out);                 // $…$ and $$…$$
 void scanCodeSpans(Text text, Matches& out);            // `[^`\n]+`
 
 // The first position at or after `from` that satisfies a predicate, for queries whose

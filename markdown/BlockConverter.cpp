@@ -73,6 +73,11 @@ void BlockConverter::convertLeaf(const BlockNode& node, Block& out) {
         headingLines_.push_back(static_cast<std::uint32_t>(node.startLine));
       return;
     case BlockNode::Kind::code: {
+      // A fence whose info string is "math" holds a display formula, not code to show.
+      if (node.fenced && codeLanguage(node.info) == "math") {
+        out = ModelAccess::math(validText(node.content, arena_));
+        return;
+      }
       CodeBlock* code = arena_.allocate<CodeBlock>(1);
       code->language = codeLanguage(node.info);
       code->text = validText(node.content, arena_);

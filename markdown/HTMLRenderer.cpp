@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "markdown/HelperThread.h"
+#include "math/Math.h"
 
 namespace wren::md {
 
@@ -322,6 +323,13 @@ class HTMLRenderer::Writer {
         out_ += "<hr />";
         lineStart();
         break;
+      case Block::Kind::math:
+        lineStart();
+        out_ += "<div class=\"math-display\">";
+        out_ += math::toMathML(math::parse(b.text()), math::Display::Block);
+        out_ += "</div>";
+        lineStart();
+        break;
     }
   }
 
@@ -523,6 +531,13 @@ class HTMLRenderer::Writer {
         }
         case Inline::Kind::html:
           out_ += node.text();
+          break;
+        case Inline::Kind::math:
+          // A span, not a div: a display formula may stand inside a paragraph.
+          if (node.displayMath()) out_ += "<span class=\"math-display\">";
+          out_ += math::toMathML(math::parse(node.text()),
+                                 node.displayMath() ? math::Display::Block : math::Display::Inline);
+          if (node.displayMath()) out_ += "</span>";
           break;
         case Inline::Kind::footnoteReference:
           footnoteReference(node.number());

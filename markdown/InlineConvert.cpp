@@ -94,6 +94,9 @@ Inlines InlineParser::Impl::toInlines() {
       case INode::Kind::html:
         values.push_back(ModelAccess::text(Inline::Kind::html, kept(literal(n))));
         break;
+      case INode::Kind::math:
+        values.push_back(ModelAccess::math(kept(literal(n)), n.number != 0));
+        break;
       case INode::Kind::footnote:
         values.push_back(ModelAccess::footnoteReference(n.number));
         break;

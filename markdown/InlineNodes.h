@@ -13,7 +13,7 @@ using NodeId = std::int32_t;
 constexpr NodeId kNoNode = -1;
 
 struct INode {
-  enum class Kind : std::uint8_t { root, text, softBreak, hardBreak, code, emph, strong, strike, link, image, html, footnote };
+  enum class Kind : std::uint8_t { root, text, softBreak, hardBreak, code, emph, strong, strike, link, image, html, footnote, math };
 
   Kind kind = Kind::text;
   bool inScratch = false;  // the literal lies in the scratch text, not in the subject
@@ -24,7 +24,7 @@ struct INode {
   NodeId lastChild = kNoNode;
   NodeId next = kNoNode;
   NodeId prev = kNoNode;
-  std::int32_t number = 0;  // footnote: its number; link, image: index of its target
+  std::int32_t number = 0;  // footnote: its number; link, image: index of its target; math: 1 for display
   std::uint32_t start = 0;  // literal: byte range
   std::uint32_t length = 0;
 };

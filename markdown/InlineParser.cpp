@@ -22,7 +22,7 @@ namespace {
 // Bytes that end a text run. "!" is not among them: it matters only before "[".
 constexpr std::array<bool, 256> makeSpecial() {
   std::array<bool, 256> t{};
-  for (char c : std::string_view("\n\\`*_~[]<&")) t[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("\n\\`*_~[]<&$")) t[static_cast<unsigned char>(c)] = true;
   return t;
 }
 constexpr std::array<bool, 256> kSpecial = makeSpecial();
@@ -39,7 +39,7 @@ std::size_t findSpecial(const unsigned char* bytes, std::size_t i, std::size_t n
     const __m128i hits =
         _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, '\n'), eq(v, '\\')), _mm_or_si128(eq(v, '`'), eq(v, '*'))),
                      _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v, '_'), eq(v, '~')), _mm_or_si128(eq(v, '['), eq(v, ']'))),
-                                  _mm_or_si128(eq(v, '<'), eq(v, '&'))));
+                                  _mm_or_si128(_mm_or_si128(eq(v, '<'), eq(v, '&')), eq(v, '$'))));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
@@ -172,6 +172,9 @@ void InlineParser::Impl::parseInline() {
       break;
     case '`':
       parseCodeSpan();
+      break;
+    case '$':
+      parseDollar();
       break;
     case '*':
     case '_':

@@ -1,6 +1,6 @@
 #pragma once
 // The inline parser's state, shared by its parts: the scanner and main loop
-// (InlineParser.cpp), emphasis (Emphasis.cpp), links (Links.cpp) and the conversion to
+// (InlineParser.cpp), mathematics (InlineMath.cpp), emphasis (Emphasis.cpp), links (Links.cpp) and the conversion to
 // Inline values (InlineConvert.cpp).
 
 #include <cstddef>
@@ -132,6 +132,10 @@ struct InlineParser::Impl {
   void parseEntity();
   void parseLessThan();
   std::size_t findBacktickCloser(std::size_t after, std::size_t length);
+
+  // InlineMath.cpp
+  void parseDollar();
+  void appendMath(std::string_view latex, bool display);
 
   // Emphasis.cpp
   void handleDelim(char c);

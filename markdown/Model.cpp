@@ -34,6 +34,8 @@ bool operator==(const Inline& a, const Inline& b) {
     case Inline::Kind::code:
     case Inline::Kind::html:
       return a.text() == b.text();
+    case Inline::Kind::math:
+      return a.text() == b.text() && a.displayMath() == b.displayMath();
     case Inline::Kind::link:
     case Inline::Kind::image:
       return a.destination() == b.destination() && a.title() == b.title() && a.children() == b.children();

@@ -86,13 +86,14 @@ struct Inline {
     image,              // destination() (source), title(), children() (alt)
     html,               // text()
     footnoteReference,  // number()
+    math,               // text() (LaTeX source), displayMath()
     softBreak,
     hardBreak,
   };
 
   Kind kind = Kind::text;
 
-  // text, code, html: the text; empty for the others.
+  // text, code, html: the text; math: its LaTeX source; empty for the others.
   std::string_view text() const { return holdsText() ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view(); }
   // emphasis, strong, strikethrough, link, image: the nested inlines.
   Inlines children() const {
@@ -107,14 +108,19 @@ struct Inline {
   Inlines content() const { return children(); }             // link
   // footnoteReference: its number, counted from 1 in order of first reference.
   int number() const { return kind == Kind::footnoteReference ? static_cast<int>(size_) : 0; }
+  // math: written "$$…$$", to be set as a display formula of its own line; false for "$…$"
+  // and for every other kind.
+  bool displayMath() const { return kind == Kind::math && display_; }
 
   friend bool operator==(const Inline&, const Inline&);
 
  private:
   friend struct ModelAccess;
-  bool holdsText() const { return kind == Kind::text || kind == Kind::code || kind == Kind::html; }
+  bool holdsText() const { return kind == Kind::text || kind == Kind::code || kind == Kind::html || kind == Kind::math; }
   bool isContainer() const { return kind == Kind::emphasis || kind == Kind::strong || kind == Kind::strikethrough; }
   const LinkTarget& target() const;
+
+  bool display_ = false;         // math: display; in bytes the value has room for anyway
 
   std::uint32_t size_ = 0;       // text: bytes; footnote: number; the others: children
   const void* data_ = nullptr;   // text: bytes; emphasis, strong, strikethrough: children; link, image: LinkTarget
@@ -170,6 +176,7 @@ struct Block {
     table,          // table()
     thematicBreak,
     alert,          // alertKind(), children(): a top-level quote opened by [!NOTE] and the like
+    math,           // text(): LaTeX source of a display formula (a "math" fenced block)
   };
 
   Kind kind = Kind::paragraph;
@@ -189,10 +196,11 @@ struct Block {
   const MarkdownTable& table() const;
   // code: the first word of the info string.
   std::string_view language() const { return kind == Kind::code ? code().language : std::string_view(); }
-  // code, html
+  // code, html, math
   std::string_view text() const {
     if (kind == Kind::code) return code().text;
-    return kind == Kind::html ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
+    return kind == Kind::html || kind == Kind::math ? std::string_view(static_cast<const char*>(data_), size_)
+                                                    : std::string_view();
   }
 
   friend bool operator==(const Block&, const Block&);
@@ -204,7 +212,7 @@ struct Block {
 
   std::uint8_t level_ = 0;
   std::uint8_t flags_ = 0;      // for the engine while it builds the document
-  std::uint32_t size_ = 0;      // paragraph, heading: inlines; blockQuote: children; html: bytes
+  std::uint32_t size_ = 0;      // paragraph, heading: inlines; blockQuote: children; html, math: bytes
   const void* data_ = nullptr;  // those, or the MarkdownList, MarkdownTable or CodeBlock
 };
 

@@ -49,6 +49,11 @@ struct ModelAccess {
     target.title = title.data();
     target.titleSize = static_cast<std::uint32_t>(title.size());
   }
+  static Inline math(std::string_view stored, bool display) {
+    Inline i = text(Inline::Kind::math, stored);
+    i.display_ = display;
+    return i;
+  }
   static Inline footnoteReference(int number) {
     Inline i;
     i.kind = Inline::Kind::footnoteReference;
@@ -87,6 +92,11 @@ struct ModelAccess {
   static Block code(const CodeBlock* stored) { return withData(Block::Kind::code, stored); }
   static Block html(std::string_view stored) {
     Block b = withData(Block::Kind::html, stored.data());
+    b.size_ = static_cast<std::uint32_t>(stored.size());
+    return b;
+  }
+  static Block math(std::string_view stored) {
+    Block b = withData(Block::Kind::math, stored.data());
     b.size_ = static_cast<std::uint32_t>(stored.size());
     return b;
   }

@@ -28,6 +28,10 @@ Inline ModelBuilder::html(std::string_view html) {
   return ModelAccess::text(Inline::Kind::html, storage_->arena.store(html));
 }
 
+Inline ModelBuilder::math(std::string_view latex, bool display) {
+  return ModelAccess::math(storage_->arena.store(latex), display);
+}
+
 Inline ModelBuilder::container(Inline::Kind kind, const std::vector<Inline>& children) {
   return ModelAccess::container(kind, stored(storage_->arena, children));
 }
@@ -71,6 +75,8 @@ Block ModelBuilder::codeBlock(std::string_view language, std::string_view text) 
 }
 
 Block ModelBuilder::htmlBlock(std::string_view html) { return ModelAccess::html(storage_->arena.store(html)); }
+
+Block ModelBuilder::mathBlock(std::string_view latex) { return ModelAccess::math(storage_->arena.store(latex)); }
 
 Block ModelBuilder::thematicBreak() { return ModelAccess::thematicBreak(); }
 

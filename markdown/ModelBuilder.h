@@ -22,6 +22,7 @@ class ModelBuilder {
   Inline text(std::string_view text);
   Inline code(std::string_view text);
   Inline html(std::string_view html);
+  Inline math(std::string_view latex, bool display = false);
   // emphasis, strong or strikethrough
   Inline container(Inline::Kind kind, const std::vector<Inline>& children);
   Inline link(std::string_view destination, std::string_view title, const std::vector<Inline>& content);
@@ -35,6 +36,7 @@ class ModelBuilder {
   Block blockQuote(const std::vector<Block>& children);
   Block codeBlock(std::string_view language, std::string_view text);
   Block htmlBlock(std::string_view html);
+  Block mathBlock(std::string_view latex);
   static Block thematicBreak();
   MarkdownListItem item(const std::vector<Block>& blocks, std::optional<bool> checked = std::nullopt);
   Block list(bool ordered, long start, bool tight, const std::vector<MarkdownListItem>& items);

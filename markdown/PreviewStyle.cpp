@@ -28,6 +28,7 @@ constexpr std::string_view kBase = R"css(:root {
   --alert-important: #8250df;
   --alert-warning: #9a6700;
   --alert-caution: #d1242f;
+  --math-error: #cf222e;
 }
 html { background: var(--background); -webkit-text-size-adjust: 100%; }
 body { margin: 0; background: var(--background); color: var(--text); font: 16px/1.65 -apple-system, BlinkMacSystemFont, "Helvetica Neue", Helvetica, Arial, sans-serif; font-kerning: normal; text-rendering: optimizeLegibility; -webkit-font-smoothing: antialiased; }
@@ -68,6 +69,11 @@ table { border-collapse: collapse; border-spacing: 0; margin: 0; font-variant-nu
 th, td { padding: 6px 13px; border: 1px solid var(--rule); }
 th { font-weight: 650; background: var(--code-bg); text-align: left; }
 tbody tr:nth-child(2n) { background: var(--table-stripe); }
+math { font-family: "DejaVu Math TeX Gyre", "STIX Two Math", "Latin Modern Math", math; }
+.math-display { display: block; margin: 0 0 1em; overflow-x: auto; overflow-y: hidden; text-align: center; }
+p > .math-display, li > .math-display, td > .math-display, th > .math-display { margin: 0.5em 0; }
+.math-display > math { display: block math; margin: 0 auto; padding: 0.1em 0; }
+merror { color: var(--math-error); background: transparent; border: 0; outline: 0; }
 details { padding: 0.2em 0; }
 summary { cursor: pointer; font-weight: 600; }
 dt { font-weight: 650; }
@@ -104,7 +110,9 @@ section.footnotes ol { padding-left: 1.5em; }
     --quote: #333;
     --link: #0645ad;
     --table-stripe: #fafafa;
+    --math-error: #b00020;
   }
+  .math-display { overflow: visible; }
   body { font-size: 11pt; line-height: 1.5; }
   .markdown-body { max-width: none; padding: 0; }
   a { text-decoration: none; }
@@ -135,6 +143,7 @@ constexpr std::string_view kDark = R"css(@media screen and (prefers-color-scheme
     --alert-important: #ab7df8;
     --alert-warning: #d29922;
     --alert-caution: #f85149;
+    --math-error: #ff7b72;
   }
 }
 )css";

@@ -37,6 +37,11 @@ std::string plainText(Inlines inlines) {
         break;
       case Inline::Kind::html:
         break;
+      case Inline::Kind::math:
+        // The source, as GitHub reads it for a heading's anchor: links written for
+        // GitHub's pages keep working.
+        out += node.text();
+        break;
       case Inline::Kind::footnoteReference:
         out += '[';
         out += std::to_string(node.number());

@@ -15,6 +15,8 @@ packages=(
   # GUI tests and checks of what we write
   xvfb xauth xdotool poppler-utils libreoffice-writer-nogui dbus-daemon man-db
   fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
+  # a font with an OpenType MATH table, which MathML in the page needs
+  fonts-dejavu-extra
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
   # benchmark peers: C engines the whole-process benchmark runs beside ours (bench/app)

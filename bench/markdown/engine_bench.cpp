@@ -145,6 +145,10 @@ const Shape kShapes[] = {
     {"schemes", [](int n) { return repeat("http://", n); }},
     {"at_signs", [](int n) { return repeat("a@", n); }},
     {"emails", [](int n) { return repeat("a@b.c ", n); }},
+    {"dollars", [](int n) { return repeat("$", n); }},
+    {"prices", [](int n) { return repeat("$5 ", n); }},
+    {"unclosed_displays", [](int n) { return repeat("$$a ", n); }},
+    {"dollar_backticks", [](int n) { return repeat("$`a ", n); }},
 };
 
 void registerShapes() {

@@ -1,5 +1,5 @@
 // A real word processor reads what we write: LibreOffice converts an exported rich sample
-// to plain text and to flat ODF, and every text, picture and footnote must be there.
+// to plain text and to flat ODF, and every text, picture, footnote and formula must be there.
 // Skipped when soffice is not installed.
 
 #include <gtest/gtest.h>
@@ -86,6 +86,23 @@ TEST_F(LibreOffice, ReadsEveryPartOfARichDocument) {
   EXPECT_EQ(countOf(flat, "<text:note "), 1u) << "one footnote";
   EXPECT_NE(flat.find("Footnote body text."), std::string::npos);
   EXPECT_NE(flat.find("<table:table "), std::string::npos);
+}
+
+TEST_F(LibreOffice, ReadsFormulasAsFormulaObjects) {
+  const std::string source =
+      "Inline $a^2+b^2=c^2$ text.\n\n"
+      "Before\n$$\n\\frac{1}{2}\n$$\nafter.\n\n"
+      "```math\n\\sqrt{x}\n```\n";
+  const Bytes docx = WordExport::makeDocx(md::Markdown::parse(source), {});
+  const fs::path file = folder_ / "formulas.docx";
+  std::ofstream(file, std::ios::binary) << docx;
+
+  // LibreOffice turns each Office Math zone into an embedded formula, keeping its own
+  // source of it as an annotation.
+  const std::string flat = readFile(convert(file, "fodt", ".fodt"));
+  EXPECT_EQ(countOf(flat, "<draw:object>"), 3u);
+  for (const char* expected : {"{a} ^ {2}", "{1} over {2}", "sqrt {x}", "Inline", "text.", "Before", "after."})
+    EXPECT_NE(flat.find(expected), std::string::npos) << expected;
 }
 
 }  // namespace

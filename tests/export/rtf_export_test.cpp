@@ -150,6 +150,10 @@ const TextCase kTextCases[] = {
      "<div align=\"center\">\n\n**centred**\n\n</div>\n\n<dl><dt>term</dt><dd>def</dd></dl>",
      "centred\nterm\ndef"},
     {"raw HTML scripts do not show", "<script>hidden()</script>\n\nshown", "shown"},
+    {"formula as linear text", "so $x^2 + y^2 = z^2$ holds", "so x² + y² = z² holds"},
+    {"formula, not its annotation", "$\\frac{a+b}{c}$", "(a + b)/c"},
+    {"display formula on its own line", "before $$\\alpha + \\beta$$ after", "before\nα + β\nafter"},
+    {"math block", "```math\n\\sqrt{2}\n```\n\nnext", "√2\nnext"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfTexts, testing::ValuesIn(kTextCases));
@@ -197,6 +201,8 @@ const RtfCase kRtfCases[] = {
      "| L | C | R |\n|:--|:-:|--:|\n| 1 | 2 | 3 |",
      {"\\trhdr", "\\intbl\\slmult0", "\\intbl\\qc", "\\intbl\\qr", "{\\b C}", "\\clcbpat5"}},
     {"striped body rows", "| A |\n|---|\n| 1 |\n| 2 |", {"\\clcbpat9"}},
+    {"formula in italic in the math font", "a $x$ b", {"{\\i\\f2 x}"}},
+    {"display formula centred", "```math\nx\n```", {"\\qc", "{\\i\\f2 x}"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfStructures, testing::ValuesIn(kRtfCases));
@@ -205,7 +211,7 @@ TEST(RtfExport, DocumentStartsWithItsTables) {
   const std::string rtf = rtfOf("text");
   EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1", 0), 0u);
   for (const char* table :
-       {"{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\info{\\title Title}}", "\\paperw12240"})
+       {"{\\fonttbl", "Cambria Math;", "{\\colortbl", "{\\stylesheet", "{\\info{\\title Title}}", "\\paperw12240"})
     EXPECT_NE(rtf.find(table), std::string::npos) << table;
   EXPECT_EQ(rtf.find("\\listtable"), std::string::npos) << "no list table without lists";
 }

@@ -49,7 +49,7 @@ bool agreesOnEveryRule(std::u16string_view text) {
 }
 
 TEST(RuleScanners, EveryRuleHasAScannerAndAGroupZero) {
-  ASSERT_EQ(highlightRules().size(), 13u);
+  ASSERT_EQ(highlightRules().size(), 14u);
   for (const Rule& rule : highlightRules()) {
     EXPECT_NE(rule.scan, nullptr) << escaped(rule.name);
     EXPECT_EQ(rule.group, 0) << escaped(rule.name);
@@ -95,6 +95,8 @@ const std::vector<std::u16string> curatedTexts = {
     u"  ``` a\n```\n``\n`````\n``````\n",
     u"\xD83D*a*\xDE00 \xDE00**b**\xD83D `\xD83D` [\xDE00](\xD83D)",
     u"\U0001F600# no\n\U0001F600\n# yes",
+    u"$a$ $ b$ $c $ $5 and $10 $$x$$ $$\ny\n$$ $$$ $$ $$ $\U0001F600$ $\u00A0x$ $x\u00A0$ $a\nb$ $",
+    u"\\$a$ $a\\$ $a$1 $a$\u0663 \\$$x$$ $$x\\$$ $x$$ $a\\$b$",
 };
 
 TEST(RuleScanners, MatchTheRegularExpressionsOnCuratedTexts) {
@@ -110,7 +112,7 @@ const std::vector<std::u16string> pieces = {
     u"<http://", u"<https://", u"http", u"s", u" ", u"  ", u"   ", u"\t", u"\n", u"\n", u"\r",
     u"\r\n", u"\v", u"\f", u"\u0085", u"\u2028", u"\u2029", u"\u00A0", u"\u3000", u"a", u"b",
     u"z", u"1", u"9", u"\u0663", u"\u00E9", u"\u0301", u"\u200D", u"\U0001F600", u"\U00010400",
-    u"\U0001D7CE", u"\xD83D", u"\xDE00", u"x", u"word",
+    u"\U0001D7CE", u"\xD83D", u"\xDE00", u"x", u"word", u"$", u"$$",
 };
 
 std::u16string generate(std::mt19937& random, const std::vector<std::u16string>& from,
@@ -145,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratedCase{"everything", pieces, 24, 20000},
         // Small alphabets make the rare structures (closers, fences, CRLF) frequent.
         GeneratedCase{"emphasis", {u"*", u"_", u"a", u" ", u"\n", u"\u00E9", u"\u00A0", u"\xD83D"}, 16, 10000},
+        GeneratedCase{"math", {u"$", u"$$", u"a", u"1", u"\\", u" ", u"\n", u"\u00A0", u"\xD83D"}, 16, 10000},
         GeneratedCase{"lines", {u"#", u"=", u"-", u">", u"1.", u" ", u"\t", u"\n", u"\r", u"x"}, 16, 10000},
         GeneratedCase{"fences", {u"`", u"``", u"```", u"~", u"~~~", u" ", u"\t", u"\n", u"\r", u"\u2028", u"x"}, 20, 10000},
         GeneratedCase{"links", {u"[", u"]", u"(", u")", u"!", u"<", u">", u"https://", u"http://", u":", u" ", u"\n", u"a"}, 16, 10000},

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers for the inline parser: a compact HTML-like printer of Inline lists (text
-// escaped, raw HTML as is), and a parse shortcut.
+// escaped, raw HTML as is, formulas as <m>…</m> and display formulas as <M>…</M>), and a
+// parse shortcut.
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ inline void printInline(std::string& out, const Inline& i) {
     case K::text: printEscaped(out, i.text()); break;
     case K::code: out += "<code>"; printEscaped(out, i.text()); out += "</code>"; break;
     case K::html: out += i.text(); break;
+    case K::math:
+      out += i.displayMath() ? "<M>" : "<m>";
+      printEscaped(out, i.text());
+      out += i.displayMath() ? "</M>" : "</m>";
+      break;
     case K::emphasis: out += "<em>"; printInlines(out, i.children()); out += "</em>"; break;
     case K::strong: out += "<strong>"; printInlines(out, i.children()); out += "</strong>"; break;
     case K::strikethrough: out += "<del>"; printInlines(out, i.children()); out += "</del>"; break;
