@@ -50,7 +50,10 @@ RowPlan planRow(const Formula& f, std::uint32_t row) {
   for (std::size_t k = 0; k < m; ++k) {
     const std::uint32_t item = r.items[k];
     const bool bare = baseOf(f, item) == item;
-    if (!bare && !isScript(f[item].kind)) continue;
+    // A closing delimiter may carry a sub- or superscript; one under an accent or a
+    // brace (\dot) is no delimiter.
+    const NodeKind kind = f[item].kind;
+    if (!bare && kind != NodeKind::Sub && kind != NodeKind::Sup && kind != NodeKind::SubSup) continue;
     const Node& b = base(k);
     if (b.kind != NodeKind::Operator) continue;
     if (isFence(b)) {
