@@ -1,5 +1,7 @@
 #include "app/core/PreviewPage.h"
 
+#include <vector>
+
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
 #include "markdown/PreviewStyle.h"
@@ -15,6 +17,23 @@ std::string previewCSS() {
 
 md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource) {
   return md::HTMLRenderer(std::move(imageSource), pageCodeHighlighter());
+}
+
+bool pageMayTakeLong(const md::Markdown& document, std::size_t textBytes) {
+  constexpr std::size_t kLargeText = 256 * 1024;
+  if (textBytes >= kLargeText) return true;
+  std::vector<md::Blocks> pending = {document.blocks()};
+  for (const md::Footnote& note : document.footnotes()) pending.push_back(note.blocks);
+  while (!pending.empty()) {
+    const md::Blocks blocks = pending.back();
+    pending.pop_back();
+    for (const md::Block& block : blocks) {
+      if (block.kind == md::Block::Kind::code && !block.language().empty()) return true;
+      if (!block.children().empty()) pending.push_back(block.children());
+      for (const md::MarkdownListItem& item : block.list().items) pending.push_back(item.blocks());
+    }
+  }
+  return false;
 }
 
 }  // namespace wren

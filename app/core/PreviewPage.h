@@ -12,4 +12,9 @@ std::string previewCSS();
 
 md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {});
 
+// Whether building the page may take long enough to be felt: a large text, or code to
+// highlight (the first of a language loads its definition). Such pages are built off the
+// main thread.
+bool pageMayTakeLong(const md::Markdown& document, std::size_t textBytes);
+
 }  // namespace wren

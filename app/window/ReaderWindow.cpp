@@ -174,14 +174,21 @@ void ReaderWindow::installActions() {
 void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
   updateOutline();
-  std::optional<std::string> base = schemeURLForPath(document_.path());
-  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return mapImageSource(source); });
-  std::string page = renderer.renderPage(document_.markdown(), document_.displayName(), previewCSS());
-  lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
-  if (initial) {
-    preview_.loadPage(page, base);
+  const auto show = [this, initial](std::string page, double milliseconds) {
+    lastRenderMilliseconds_ = milliseconds;
+    std::optional<std::string> base = schemeURLForPath(document_.path());
+    if (initial) {
+      preview_.loadPage(page, base);
+    } else {
+      preview_.reloadKeepingScroll(std::move(page), base);
+    }
+  };
+  if (pageMayTakeLong(document_.markdown(), document_.text().size())) {
+    renderJobs_.start(document_.markdown(), document_.displayName(), show);
   } else {
-    preview_.reloadKeepingScroll(std::move(page), base);
+    renderJobs_.supersede();
+    std::string page = previewPage(document_.markdown(), document_.displayName());
+    show(std::move(page), static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
   }
   // A hidden source pane is filled when it is shown: highlighting a large file takes longer
   // than rendering it, and nobody sees it until then.

@@ -11,6 +11,7 @@
 #include "app/window/ExportDialog.h"
 #include "app/window/LinkOpener.h"
 #include "app/window/OutlinePanel.h"
+#include "app/window/PageRenderJobs.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderWindowToolbar.h"
@@ -145,6 +146,7 @@ class ReaderWindow final : public DocumentView {
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
   double lastRenderMilliseconds_ = 0;
+  PageRenderJobs renderJobs_;  // after what its pages' hand-over uses, so it goes first
   double lastSourceMilliseconds_ = 0;
   bool sourceStale_ = true;  // the source pane does not show the current text yet
   // Work that outlives a call (a print run, an export, a dialog) holds this weakly and does

@@ -36,6 +36,20 @@ TEST_F(SamplePages, GitHubExtrasShowOnThePage) {
   EXPECT_NE(evaluate(*window, "document.body.textContent").find("\xF0\x9F\x8E\x89"), std::string::npos);  // :tada:
 }
 
+// Pages with code to highlight are built off the main thread; changes that follow each
+// other quickly still end on the latest text.
+TEST_F(SamplePages, PagesBuiltAsideShowTheLatestText) {
+  ScratchFolder::write(document, "# One\n\n```python\nprint(1)\n```\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitForScript(*window, "String(document.querySelectorAll('span.hl-function, span[class^=hl-]').length > 0)", "true"));
+  for (const char* version : {"Two", "Three", "Four"}) {
+    ScratchFolder::overwrite(document, std::string("# ") + version + "\n\n```python\nprint(2)\n```\n");
+    runFor(30);
+  }
+  EXPECT_TRUE(waitForScript(*window, "document.querySelector('h1').textContent", "Four"));
+}
+
 TEST_F(SamplePages, Pictures) {
   const char* folder = g_getenv("WREN_SCREENSHOT_DIR");
   if (folder == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures";
