@@ -170,7 +170,14 @@ void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<s
   });
 }
 
+void PreviewWebView::warmUp() {
+  if (pageLoaded_ || loadStarted_ != 0) return;  // a page is loading or shown already
+  warmingUp_ = true;
+  webkit_web_view_load_html(view_, "<!DOCTYPE html><html></html>", nullptr);
+}
+
 void PreviewWebView::startLoad(const std::string& html) {
+  warmingUp_ = false;
   pageLoaded_ = false;
   lastLoadFailed_ = false;
   loadStarted_ = g_get_monotonic_time();
@@ -258,6 +265,10 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
 void PreviewWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer userData) {
   auto* self = static_cast<PreviewWebView*>(userData);
   if (event != WEBKIT_LOAD_FINISHED) return;
+  if (self->warmingUp_) {
+    self->warmingUp_ = false;  // the empty page: nobody waits for it
+    return;
+  }
   if (self->skipNextFinish_) {
     self->skipNextFinish_ = false;
     return;

@@ -32,6 +32,10 @@ class PreviewWebView {
   // still on its way, at the offset that reload keeps.
   void reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL);
 
+  // Starts the web content process with an empty page, while the real page is still being
+  // built; the first loadPage replaces it. Nothing waits for this page.
+  void warmUp();
+
   // Runs the task now if the page has loaded, else once the current load ends.
   void whenPageLoaded(std::function<void()> task);
   bool pageLoaded() const { return pageLoaded_; }
@@ -76,6 +80,7 @@ class PreviewWebView {
   bool pageLoaded_ = false;
   bool lastLoadFailed_ = false;
   bool skipNextFinish_ = false;  // the finish of a load that a newer load replaced
+  bool warmingUp_ = false;       // the empty page of warmUp is the current load
   std::vector<std::function<void()>> loadWaiters_;
   gint64 loadStarted_ = 0;
   double wheelSteps_ = 0;  // of a smooth scroll, not yet a whole step

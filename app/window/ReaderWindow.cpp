@@ -173,6 +173,8 @@ void ReaderWindow::installActions() {
 
 void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
+  // The web content process starts while the page is built.
+  if (initial) preview_.warmUp();
   updateOutline();
   const auto show = [this, initial](std::string page, double milliseconds) {
     lastRenderMilliseconds_ = milliseconds;

@@ -7,6 +7,7 @@
 //
 //   build/release/bench/app/whole_process_bench
 //   WREN_BENCH_PROGRAM=/path/to/wrenfold-markdown build/release/bench/app/whole_process_bench
+//   WREN_BENCH_HIGHLIGHT=1 build/release/bench/app/whole_process_bench   (code highlighted)
 // The document is the corpus of bench/make-corpus.sh (or WREN_BENCH_CORPUS) written twice
 // over, 35 MB; the second form measures another build of ours, say an older one.
 
@@ -92,6 +93,9 @@ void BM_ToHtmlLargeDocument(benchmark::State& state) {
     state.SkipWithError("the peers are missing: apt-get install cmark-gfm libmd4c-html0-dev, then configure again");
     return;
   }
+  // The C engines colour no code: ours runs without its syntax module too, which it then
+  // cannot find (set WREN_BENCH_HIGHLIGHT=1 to time it with highlighted code).
+  if (getenv("WREN_BENCH_HIGHLIGHT") == nullptr) setenv("WREN_SYNTAX_MODULE", "/nonexistent/syntax.so", 1);
   const std::vector<std::string> ours = {program(), "--to", "html", file};
   const std::vector<std::string> md4c = {WREN_MD4C_TO_HTML, file};
   const std::vector<std::string> cmark = {WREN_CMARK_GFM, "-e", "table", "-e", "strikethrough", "-e", "autolink",
