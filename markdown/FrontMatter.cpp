@@ -95,7 +95,7 @@ std::optional<FrontMatterValue> readYaml(std::string_view yamlText) {
       if (value.kind != FrontMatterValue::Kind::Text) return false;  // only text keys
       parent.pendingKey = std::move(value.text);
     } else {
-      parent.value.entries.emplace_back(std::move(*parent.pendingKey), std::move(value));
+      parent.value.entries.push_back({std::move(*parent.pendingKey), std::move(value)});
       parent.pendingKey.reset();
     }
     return true;

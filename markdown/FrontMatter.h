@@ -9,19 +9,26 @@
 
 namespace wren::md {
 
+struct FrontMatterEntry;
+
 // One value of a YAML front matter block: text, a list, or keys with values.
 struct FrontMatterValue {
   enum class Kind { Text, List, Mapping };
   Kind kind = Kind::Text;
   std::string text;                                              // Text
   std::vector<FrontMatterValue> items;                           // List
-  std::vector<std::pair<std::string, FrontMatterValue>> entries;  // Mapping, in file order
+  std::vector<FrontMatterEntry> entries;                         // Mapping, in file order
+};
+
+struct FrontMatterEntry {
+  std::string key;
+  FrontMatterValue value;
 };
 
 // The YAML block that opens a file, as Jekyll, Hugo and MkDocs write it.
 struct FrontMatter {
   // The top-level keys and their values; never empty.
-  std::vector<std::pair<std::string, FrontMatterValue>> entries;
+  std::vector<FrontMatterEntry> entries;
   // Bytes and lines of the block, both delimiter lines included; the Markdown
   // document starts right after them.
   std::size_t byteLength = 0;

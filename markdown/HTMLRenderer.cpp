@@ -365,7 +365,7 @@ class HTMLRenderer::Writer {
   }
 
   // The reader bounds the nesting (FrontMatter.h), so recursion stays shallow.
-  void frontMatterTable(const std::vector<std::pair<std::string, FrontMatterValue>>& entries) {
+  void frontMatterTable(const std::vector<FrontMatterEntry>& entries) {
     out_ += "<table>\n<thead>\n<tr>";
     for (const auto& [key, value] : entries) {
       out_ += "<th>";

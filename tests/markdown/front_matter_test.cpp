@@ -51,9 +51,9 @@ TEST(FrontMatter, ReadsTopLevelKeysInOrder) {
   auto matter = readFrontMatter("---\ntitle: Getting started\nlayout: post\ndraft: false\n---\n# Body\n");
   ASSERT_TRUE(matter);
   ASSERT_EQ(matter->entries.size(), 3u);
-  EXPECT_EQ(matter->entries[0].first, "title");
-  EXPECT_EQ(matter->entries[1].first, "layout");
-  EXPECT_EQ(matter->entries[2].second.text, "false");
+  EXPECT_EQ(matter->entries[0].key, "title");
+  EXPECT_EQ(matter->entries[1].key, "layout");
+  EXPECT_EQ(matter->entries[2].value.text, "false");
   EXPECT_EQ(matter->title(), "Getting started");
   EXPECT_EQ(matter->lineCount, 5u);
   EXPECT_EQ(matter->byteLength, std::string("---\ntitle: Getting started\nlayout: post\ndraft: false\n---\n").size());
@@ -71,23 +71,23 @@ TEST(FrontMatter, NestedListsAndMappings) {
       "---\ntags: [markdown, reader]\nauthor:\n  name: Ada\n  links:\n    - a\n    - b\nempty:\n---\n");
   ASSERT_TRUE(matter);
   ASSERT_EQ(matter->entries.size(), 3u);
-  const auto& tags = matter->entries[0].second;
+  const auto& tags = matter->entries[0].value;
   ASSERT_EQ(tags.kind, FrontMatterValue::Kind::List);
   ASSERT_EQ(tags.items.size(), 2u);
   EXPECT_EQ(tags.items[1].text, "reader");
-  const auto& author = matter->entries[1].second;
+  const auto& author = matter->entries[1].value;
   ASSERT_EQ(author.kind, FrontMatterValue::Kind::Mapping);
-  EXPECT_EQ(author.entries[0].second.text, "Ada");
-  EXPECT_EQ(author.entries[1].second.items.size(), 2u);
-  EXPECT_EQ(matter->entries[2].second.text, "");
+  EXPECT_EQ(author.entries[0].value.text, "Ada");
+  EXPECT_EQ(author.entries[1].value.items.size(), 2u);
+  EXPECT_EQ(matter->entries[2].value.text, "");
   EXPECT_FALSE(matter->title());
 }
 
 TEST(FrontMatter, SmallAliasesAreExpandedAndTagsAreOnlyText) {
   auto matter = readFrontMatter("---\nbase: &b {x: 1}\ncopy: *b\nodd: !!python/object:os.system echo\n---\n");
   ASSERT_TRUE(matter);
-  EXPECT_EQ(matter->entries[1].second.entries[0].second.text, "1");
-  EXPECT_EQ(matter->entries[2].second.text, "echo");
+  EXPECT_EQ(matter->entries[1].value.entries[0].value.text, "1");
+  EXPECT_EQ(matter->entries[2].value.text, "echo");
 }
 
 }  // namespace
