@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ExportTestSupport.h"
+#include "LibreOfficeFixture.h"
 #include "export/RtfExport.h"
-#include "export/Url.h"
 
 namespace wren {
 namespace {
@@ -21,34 +19,9 @@ using testing_support::base64;
 using testing_support::countOf;
 using testing_support::makePicture;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class LibreOfficeRtf : public testing::Test {
+class LibreOfficeRtf : public testing_support::LibreOfficeFixture {
  protected:
-  void SetUp() override {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
-    folder_ = fs::temp_directory_path() / ("wren-libreoffice-rtf-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
-  fs::path convert(const fs::path& file, const std::string& filter, const std::string& extension) {
-    const std::string command = "timeout 300 soffice -env:UserInstallation=" +
-                                url::fileURLForDirectory((folder_ / "profile").string()) +
-                                " --headless --convert-to '" + filter + "' --outdir '" + folder_.string() +
-                                "' '" + file.string() + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return fs::path(file).replace_extension(extension);
-  }
-
-  fs::path folder_;
+  LibreOfficeRtf() : LibreOfficeFixture("wren-libreoffice-rtf") {}
 };
 
 TEST_F(LibreOfficeRtf, ReadsEveryPartOfARichDocument) {
