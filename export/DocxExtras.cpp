@@ -19,22 +19,6 @@ std::string hex(std::uint32_t rgb) {
   return buffer;
 }
 
-std::uint32_t parseHex(std::string_view rrggbb) {
-  std::uint32_t value = 0;
-  for (const char c : rrggbb) value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-  return value;
-}
-
-// The accent mixed into white: a light wash of the alert's colour behind its text.
-std::uint32_t tint(std::uint32_t rgb) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t channel = (rgb >> shift) & 0xFF;
-    out |= ((255 * 92 + channel * 8) / 100) << shift;
-  }
-  return out;
-}
-
 // A front matter value as paragraphs of a cell: text as it is, a list one item a line, a
 // mapping one "key: value" a line, nested ones indented.
 void appendValueParagraphs(const md::FrontMatterValue& value, int depth, std::string_view label, std::string& out) {
@@ -100,10 +84,10 @@ void DocxBuilder::appendFrontMatter(const md::FrontMatter& front, std::string& o
 }
 
 void DocxBuilder::startAlert(md::AlertKind kind, std::string& out) {
-  const std::uint32_t accent = parseHex(md::alertColorHex(kind));
+  const std::uint32_t accent = md::alertColor(kind);
   // Paragraphs side by side with the same borders are drawn as one bordered group.
   alertBorder_ = "<w:pBdr><w:left w:val=\"single\" w:sz=\"24\" w:space=\"8\" w:color=\"" + hex(accent) +
-                 "\"/></w:pBdr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + hex(tint(accent)) + "\"/>";
+                 "\"/></w:pBdr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + hex(md::alertWash(kind)) + "\"/>";
   out += "<w:p><w:pPr>" + alertBorder_ + "<w:spacing w:after=\"60\"/></w:pPr>";
   appendTextRun(out, md::alertTitle(kind), "<w:rPr><w:b/><w:color w:val=\"" + hex(accent) + "\"/></w:rPr>");
   out += "</w:p>";

@@ -21,25 +21,11 @@ void appendColour(std::string& out, unsigned c) {
   out += ';';
 }
 
-unsigned alertAccent(int k) {
-  unsigned value = 0;
-  for (const char c : md::alertColorHex(static_cast<md::AlertKind>(k)))
-    value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-  return value;
-}
-
-// The accent mixed into white, as the alert's background.
-unsigned tint(unsigned rgb) {
-  unsigned out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) out |= ((255 * 92 + ((rgb >> shift) & 0xFF) * 8) / 100) << shift;
-  return out;
-}
-
 void appendColourTable(std::string& out) {
   out += "{\\colortbl;";
   for (const unsigned c : kColours) appendColour(out, c);
-  for (int k = 0; k < 5; ++k) appendColour(out, alertAccent(k));
-  for (int k = 0; k < 5; ++k) appendColour(out, tint(alertAccent(k)));
+  for (int k = 0; k < 5; ++k) appendColour(out, md::alertColor(static_cast<md::AlertKind>(k)));
+  for (int k = 0; k < 5; ++k) appendColour(out, md::alertWash(static_cast<md::AlertKind>(k)));
   for (std::size_t k = 0; k < kCodeStyleCount; ++k) {
     const CodeStyleLook& look = codeStyleLook(static_cast<CodeStyle>(k));
     appendColour(out, look.hasColor ? look.color : kColours[0]);

@@ -67,4 +67,18 @@ std::string_view alertName(AlertKind kind) { return info(kind).name; }
 std::string_view alertIconSVG(AlertKind kind) { return info(kind).icon; }
 std::string_view alertColorHex(AlertKind kind) { return info(kind).color; }
 
+std::uint32_t alertColor(AlertKind kind) {
+  std::uint32_t value = 0;
+  for (const char c : alertColorHex(kind))
+    value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  return value;
+}
+
+std::uint32_t alertWash(AlertKind kind) {
+  const std::uint32_t accent = alertColor(kind);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) out |= ((255 * 92 + ((accent >> shift) & 0xFF) * 8) / 100) << shift;
+  return out;
+}
+
 }  // namespace wren::md

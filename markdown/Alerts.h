@@ -22,5 +22,9 @@ std::string_view alertName(AlertKind kind);
 std::string_view alertIconSVG(AlertKind kind);
 // The accent colour on a light page, as RRGGBB, for the exports.
 std::string_view alertColorHex(AlertKind kind);
+// The same as 0xRRGGBB, and a light wash of it (mixed into white) for the background of an
+// exported alert.
+std::uint32_t alertColor(AlertKind kind);
+std::uint32_t alertWash(AlertKind kind);
 
 }  // namespace wren::md
