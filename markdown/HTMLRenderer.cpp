@@ -613,9 +613,8 @@ HTMLRenderer::HTMLRenderer(ImageSource imageSource, CodeHighlighter codeHighligh
 
 namespace {
 
-// The picture callback belongs to the caller, who may not expect it on another thread.
-bool rendersInParallel(const Markdown& document, bool imageSource) {
-  return !imageSource && document.blocks().size() >= kParallelFromBlocks && HelperThread::allowed();
+bool rendersInParallel(const Markdown& document) {
+  return document.blocks().size() >= kParallelFromBlocks && HelperThread::allowed();
 }
 
 // Pieces of the top-level blocks for two threads, as the indexes where each begins: small
@@ -668,7 +667,7 @@ void HTMLRenderer::renderPage(const Markdown& document, std::string_view title, 
 void HTMLRenderer::writeFragment(const Markdown& document, Writer& page, bool inParts) {
   const Blocks all = document.blocks();
   const std::vector<std::size_t> parts = inParts ? pagePartStarts(all) : std::vector<std::size_t>{0};
-  const bool parallel = rendersInParallel(document, static_cast<bool>(imageSource_));
+  const bool parallel = rendersInParallel(document);
   if (const FrontMatter* front = document.frontMatter()) page.frontMatter(*front);
   if (parts.size() > 1) writePieces(all, parts, true, parallel, page);
   else if (parallel) writePieces(all, pieceStarts(all.size()), false, true, page);

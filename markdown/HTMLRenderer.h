@@ -18,6 +18,7 @@ namespace wren::md {
 class HTMLRenderer {
  public:
   // Maps an image source (after safeURL) to the text written into the src attribute.
+  // Called from any thread, several at once: a large document is rendered on two.
   using ImageSource = std::function<std::string(const std::string&)>;
 
   // A fenced block's highlighted parts: byte ranges of its code, each wrapped in a span of

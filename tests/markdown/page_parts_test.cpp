@@ -146,10 +146,19 @@ TEST(RenderPage, PartsHoldThePageOfOnePiece) {
       EXPECT_EQ(handedOn, page) << "round " << round;
     }
   }
-  // A picture callback keeps rendering on this thread; the parts are the same.
-  const Markdown short_ = Markdown::parse(sections(400));
-  const HTMLRenderer mapping([](const std::string& source) { return source; });
-  EXPECT_EQ(HTMLRenderer(mapping).renderPage(short_, "T", "css"), HTMLRenderer().renderPage(short_, "T", "css"));
+}
+
+// Pictures are mapped on both threads; the page is the one a single thread makes.
+TEST(RenderPage, PicturesMappedOnTwoThreadsGiveThePageOfOne) {
+  std::string text;
+  for (int k = 0; k < 3000; ++k) text += "![p" + std::to_string(k) + "](p" + std::to_string(k) + ".png)\n\n";
+  const Markdown pictures = Markdown::parse(text);
+  const HTMLRenderer mapping([](const std::string& source) { return "mapped:" + source; });
+  HelperThread::setAllowed(false);
+  const std::string oneThread = HTMLRenderer(mapping).renderPage(pictures, "T", "css");
+  HelperThread::setAllowed(true);
+  EXPECT_EQ(HTMLRenderer(mapping).renderPage(pictures, "T", "css"), oneThread);
+  EXPECT_NE(oneThread.find("src=\"mapped:p2999.png\""), std::string::npos);
 }
 
 }  // namespace
