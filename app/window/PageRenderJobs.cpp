@@ -2,7 +2,8 @@
 
 #include <glib.h>
 
-#include <algorithm>
+#include <deque>
+#include <thread>
 
 #include "app/core/Navigation.h"
 #include "app/core/PreviewPage.h"
@@ -11,9 +12,47 @@ namespace wren {
 
 namespace {
 
+// Runs jobs one after another on a thread that is never stopped: at the end of the
+// program it waits for work, since every window waits for its own page as it closes.
+class PageThread {
+ public:
+  static PageThread& instance() {
+    static auto* thread = new PageThread();
+    return *thread;
+  }
+
+  void post(std::function<void()> job) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  PageThread() : thread_([this] { run(); }) {}
+
+  [[noreturn]] void run() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::thread thread_;
+};
+
 struct Arrival {
   std::shared_ptr<void> shared;
-  PageRenderJobs* jobs = nullptr;
   std::uint64_t number = 0;
   std::string page;
   double milliseconds = 0;
@@ -28,42 +67,49 @@ std::string previewPage(const md::Markdown& document, std::string_view title) {
 }
 
 PageRenderJobs::~PageRenderJobs() {
+  std::unique_lock lock(shared_->mutex);
   shared_->alive = false;
-  for (const auto& job : jobs_) job->thread.join();
+  shared_->built.wait(lock, [this] { return !shared_->building; });
+}
+
+void PageRenderJobs::supersede() {
+  const std::lock_guard lock(shared_->mutex);
+  ++shared_->latest;
 }
 
 void PageRenderJobs::start(md::Markdown document, std::string title, Done done) {
-  auto job = std::make_unique<Job>();
-  job->number = ++shared_->latest;
-  // Only the main thread reads or changes `shared_`'s fields; the thread just keeps it.
-  job->thread = std::thread([shared = shared_, jobs = this, number = job->number, document = std::move(document),
-                             title = std::move(title), done = std::move(done)]() mutable {
+  std::uint64_t number = 0;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    number = ++shared_->latest;
+  }
+  PageThread::instance().post([shared = shared_, number, document = std::move(document), title = std::move(title),
+                               done = std::move(done)]() mutable {
+    {
+      const std::lock_guard lock(shared->mutex);
+      if (!shared->alive || shared->latest != number) return;  // a later page came first
+      shared->building = true;
+    }
     const gint64 started = g_get_monotonic_time();
     auto arrival = std::make_unique<Arrival>();
     arrival->page = previewPage(document, title);
     arrival->milliseconds = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
-    arrival->shared = std::move(shared);
-    arrival->jobs = jobs;
     arrival->number = number;
     arrival->done = std::move(done);
+    arrival->shared = shared;
     g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) {
       Arrival* arrived = static_cast<Arrival*>(data);
-      const auto& state = *static_cast<const Shared*>(arrived->shared.get());
-      if (!state.alive) return G_SOURCE_REMOVE;  // the jobs' owner is going: it joins the thread
-      arrived->jobs->finished(arrived->number);
-      if (arrived->number == state.latest) arrived->done(std::move(arrived->page), arrived->milliseconds);
+      auto& state = *static_cast<Shared*>(arrived->shared.get());
+      // Only the main thread changes these, so it reads them without the lock.
+      if (state.alive && arrived->number == state.latest) arrived->done(std::move(arrived->page), arrived->milliseconds);
       return G_SOURCE_REMOVE;
     }, arrival.release(), [](gpointer data) { delete static_cast<Arrival*>(data); });
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->building = false;
+    }
+    shared->built.notify_all();
   });
-  jobs_.push_back(std::move(job));
-}
-
-void PageRenderJobs::finished(std::uint64_t number) {
-  // The thread has handed its page over and is ending: joining it takes no time.
-  const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->number == number; });
-  if (job == jobs_.end()) return;
-  (*job)->thread.join();
-  jobs_.erase(job);
 }
 
 }  // namespace wren

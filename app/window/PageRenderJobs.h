@@ -1,14 +1,14 @@
 #pragma once
-// Builds a document's page on a thread of its own and hands it to the main loop, so that
+// Builds a document's page off the main thread and hands it to the main loop, so that
 // highlighting code or rendering a large document never holds up the window.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "markdown/Model.h"
 
@@ -18,6 +18,10 @@ namespace wren {
 // Safe on any thread.
 std::string previewPage(const md::Markdown& document, std::string_view title);
 
+// The pages of one window. One thread builds the pages of every window, in the order they
+// were asked for, and lives as long as the program: what the code highlighter keeps per
+// thread (its language definitions, the lines it has seen) serves the next page, whether
+// a reload or another window's document.
 class PageRenderJobs {
  public:
   // On the main loop, with the page and how long it took to build.
@@ -26,27 +30,27 @@ class PageRenderJobs {
   PageRenderJobs() = default;
   PageRenderJobs(const PageRenderJobs&) = delete;
   PageRenderJobs& operator=(const PageRenderJobs&) = delete;
-  // Waits for pages under way; none is handed over any more.
+  // Waits for a page of this window being built; none is handed over any more.
   ~PageRenderJobs();
 
-  // Only the latest page started is handed over: an older one that ends later is dropped.
+  // Only the latest page started is handed over: one asked for earlier is not built once
+  // a later one is, or is dropped if it was under way.
   void start(md::Markdown document, std::string title, Done done);
-  // Drops any page under way (a page built on the main thread replaced it).
-  void supersede() { ++shared_->latest; }
+  // Drops any page asked for (a page built on the main thread replaced it).
+  void supersede();
 
  private:
+  // Shared with the jobs on the page thread; `latest` and `alive` change on the main
+  // thread only, under the mutex.
   struct Shared {
+    std::mutex mutex;
+    std::condition_variable built;
     std::uint64_t latest = 0;
     bool alive = true;
+    bool building = false;
   };
-  struct Job {
-    std::uint64_t number = 0;
-    std::thread thread;
-  };
-  void finished(std::uint64_t number);
 
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-  std::vector<std::unique_ptr<Job>> jobs_;
 };
 
 }  // namespace wren

@@ -11,10 +11,7 @@ runs="${2:-5}"
 program="$build/app/wrenfold-markdown"
 [ -x "$program" ] || { echo "no reader at $program: build it first" >&2; exit 1; }
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/config/wrenfold-markdown" "$scratch/data" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
+source "$root/bench/app/window-run.sh"
 printf '[WrenMarkdownReader]\nOutlineShown=true\n' > "$scratch/config/wrenfold-markdown/settings.ini"
 document="$scratch/Ten thousand headings.md"
 awk 'BEGIN { for (i = 1; i <= 10000; i++) {
@@ -22,17 +19,12 @@ awk 'BEGIN { for (i = 1; i <= 10000; i++) {
   printf "%s Heading number %d\n\nA short paragraph under heading %d.\n\n", substr("###", 1, level), i, i } }' > "$document"
 echo "document: $(grep -c '^#' "$document") headings, $(wc -c < "$document") bytes"
 
-export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y=none NO_AT_BRIDGE=1 WREN_REPORT_STARTUP=quit
-unset DBUS_SESSION_BUS_ADDRESS
-
 xvfb-run -a -s "-screen 0 1440x900x24" bash -c '
   for i in $(seq "$1"); do
     "$2" "$3" 2>/dev/null | grep "^startup:"
     sleep 1
   done' _ "$runs" "$program" "$document" | tee "$scratch/runs.txt"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "median of $runs runs: page loaded $(sed -nE 's/.*pageLoaded ([0-9.]+) ms.*/\1/p' "$scratch/runs.txt" | median) ms," \
      "outline first frame $(sed -nE 's/.*outline first frame ([0-9.]+) ms.*/\1/p' "$scratch/runs.txt" | median) ms" \
      "after process start"

@@ -19,10 +19,7 @@ bare="$build/bench/app/bare_webkit_load"
 [ -x "$program" ] || { echo "no reader at $program: build it first" >&2; exit 1; }
 [ -x "$bare" ] || { echo "no bare WebKit program at $bare: build the target bare_webkit_load" >&2; exit 1; }
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
+source "$root/bench/app/window-run.sh"
 
 # A document of about N MB mixing what real documents hold.
 make_document() {
@@ -43,12 +40,6 @@ make_document() {
     }
   }'
 }
-
-export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y=none NO_AT_BRIDGE=1 WREN_REPORT_STARTUP=quit
-unset DBUS_SESSION_BUS_ADDRESS
-
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for mb in "${sizes[@]}"; do
   document="$scratch/Document of $mb MB.md"
