@@ -8,19 +8,15 @@
 // (the second form measures another build of the program, say an older one).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "RunCommand.h"
 
 namespace {
 
@@ -36,26 +32,6 @@ const std::string& oneLineFile() {
   return path;
 }
 
-// Starts the command with its output thrown away and waits for it; the seconds it took.
-double runOnce(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int status = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "process_start_bench: %s failed\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void comparedWithCopy(benchmark::State& state, std::vector<std::string> command) {
   const std::vector<std::string> yardstick = {WREN_COPY_FILE, oneLineFile()};
   for (std::string& arg : command)
@@ -63,8 +39,8 @@ void comparedWithCopy(benchmark::State& state, std::vector<std::string> command)
   double ours = 0;
   double theirs = 0;
   for (auto _ : state) {
-    theirs += runOnce(yardstick);
-    const double seconds = runOnce(command);
+    theirs += wren::bench::runCommand(yardstick).seconds;
+    const double seconds = wren::bench::runCommand(command).seconds;
     ours += seconds;
     state.SetIterationTime(seconds);
   }

@@ -12,14 +12,9 @@
 // over, 35 MB; the second form measures another build of ours, say an older one.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,36 +22,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "RunCommand.h"
 
 namespace {
-
-struct Outcome {
-  double seconds = 0;
-  double peakMegabytes = 0;  // 10^6 bytes
-};
-
-// Starts the command with its output thrown away and waits for it.
-Outcome runOnce(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int status = 0;
-  rusage usage{};
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-      wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "whole_process_bench: %s failed\n", argv[0]);
-    std::exit(1);
-  }
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  return {std::chrono::duration<double>(end - start).count(), static_cast<double>(usage.ru_maxrss) * 1024 / 1e6};
-}
 
 // The corpus twice over in the temporary folder, made once; its size in bytes.
 const std::string& document(std::size_t* size = nullptr) {
@@ -100,10 +68,11 @@ void BM_ToHtmlLargeDocument(benchmark::State& state) {
   const std::vector<std::string> md4c = {WREN_MD4C_TO_HTML, file};
   const std::vector<std::string> cmark = {WREN_CMARK_GFM, "-e", "table", "-e", "strikethrough", "-e", "autolink",
                                           "-e", "tasklist", file};
-  Outcome sum[3];
+  wren::bench::CommandRun sum[3];
   double peak[3] = {0, 0, 0};
   for (auto _ : state) {
-    const Outcome each[3] = {runOnce(ours), runOnce(md4c), runOnce(cmark)};
+    const wren::bench::CommandRun each[3] = {wren::bench::runCommand(ours), wren::bench::runCommand(md4c),
+                                              wren::bench::runCommand(cmark)};
     for (int k = 0; k < 3; ++k) {
       sum[k].seconds += each[k].seconds;
       peak[k] = std::max(peak[k], each[k].peakMegabytes);
