@@ -1,7 +1,7 @@
 #pragma once
 // A scratch folder and a private LibreOffice profile for converting what the exports write,
-// so that tests can read it back the way a word processor does. Tests are skipped when
-// soffice is not installed.
+// so that tests can read it back the way a word processor does. Without LibreOffice the
+// tests fail, naming the package to install.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "export/Url.h"
+#include "tests/OutsidePrograms.h"
 
 namespace wren::testing_support {
 
@@ -21,7 +22,7 @@ class LibreOfficeFixture : public testing::Test {
   explicit LibreOfficeFixture(std::string name) : name_(std::move(name)) {}
 
   void SetUp() override {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+    ASSERT_TRUE(libreOfficeWriterInstalled());
     folder_ = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
   }

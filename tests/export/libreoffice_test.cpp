@@ -1,6 +1,6 @@
 // A real word processor reads what we write: LibreOffice converts an exported rich sample
 // to plain text and to flat ODF, and every text, picture, footnote and formula must be there.
-// Skipped when soffice is not installed.
+// Fails, naming the package, when LibreOffice is not installed.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,7 @@ TEST_F(LibreOffice, ReadsEveryPartOfARichDocument) {
 }
 
 TEST_F(LibreOffice, ReadsFormulasAsFormulaObjects) {
+  ASSERT_TRUE(testing_support::libreOfficeMathInstalled());
   const std::string source =
       "Inline $a^2+b^2=c^2$ text.\n\n"
       "Before\n$$\n\\frac{1}{2}\n$$\nafter.\n\n"

@@ -1,6 +1,6 @@
 // LibreOffice reads the Rich Text we write: an exported rich sample converted to plain text
-// and to flat ODF has every text, list, table, picture and link. Skipped when soffice is not
-// installed.
+// and to flat ODF has every text, list, table, picture and link. Fails, naming the package,
+// when LibreOffice is not installed.
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,10 @@
 #
 #   exports.sh PROGRAM PICTURE
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need xvfb-run xvfb
+need pdfinfo poppler-utils
+need pdftotext poppler-utils
 program="$1"
 picture="$2"
 scratch="$(mktemp -d)"

@@ -5,6 +5,8 @@
 #
 #   installed-program.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need xvfb-run xvfb
 build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -3,6 +3,9 @@
 #
 #   man-page.sh PROGRAM MANPAGE
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need man man-db
+need col bsdextrautils
 program="$1"
 page="$2"
 rendered="$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)"

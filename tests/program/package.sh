@@ -4,6 +4,11 @@
 #
 #   package.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need dpkg-deb dpkg
+need desktop-file-validate desktop-file-utils
+need appstreamcli appstream
+need lintian lintian
 build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -7,6 +7,8 @@
 #
 #   scripted-runs.sh PROGRAM [REPORT_COPY]   (the passing run's report is also copied there)
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need xvfb-run xvfb
 program="$1"
 copy="${2:-}"
 scratch="$(mktemp -d)"

@@ -5,6 +5,10 @@
 #
 #   second-instance.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../outside-programs.sh"
+need dbus-run-session dbus-daemon
+need xvfb-run xvfb
+need xdotool xdotool
 program="$1"
 if [ "${WREN_INSIDE_SESSION:-}" != 1 ]; then
   export WREN_INSIDE_SESSION=1

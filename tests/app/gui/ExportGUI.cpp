@@ -14,6 +14,7 @@
 #include "export/RtfReader.h"
 #include "export/XmlCheck.h"
 #include "export/ZipReader.h"
+#include "tests/OutsidePrograms.h"
 
 namespace wren {
 namespace {
@@ -98,13 +99,12 @@ TEST_F(ExportGUI, PdfWordAndRichTextHoldEveryText) {
   EXPECT_TRUE(read.balanced);
   for (const char* text : kTexts) EXPECT_NE(read.text.find(text), std::string::npos) << "RTF lacks " << text;
   EXPECT_NE(rtfBytes.find("\\pngblip"), std::string::npos);
-  if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
-    const std::string command = "cd '" + folder.path() + "' && timeout 300 soffice -env:UserInstallation=file://" +
-                                folder.path() + "/profile --headless --convert-to txt:Text Sample.rtf >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string converted = readAll(folder.file("Sample.txt"));
-    for (const char* text : kTexts) EXPECT_NE(converted.find(text), std::string::npos) << "LibreOffice lacks " << text;
-  }
+  ASSERT_TRUE(testing_support::libreOfficeWriterInstalled());
+  const std::string command = "cd '" + folder.path() + "' && timeout 300 soffice -env:UserInstallation=file://" +
+                              folder.path() + "/profile --headless --convert-to txt:Text Sample.rtf >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string converted = readAll(folder.file("Sample.txt"));
+  for (const char* text : kTexts) EXPECT_NE(converted.find(text), std::string::npos) << "LibreOffice lacks " << text;
 }
 
 TEST_F(ExportGUI, AnExportThatCannotBeWrittenShowsTheAlertAndLeavesNoFile) {

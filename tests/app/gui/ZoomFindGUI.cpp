@@ -11,6 +11,7 @@
 #include "ReaderFixture.h"
 #include "app/window/Focus.h"
 #include "app/window/PreviewContextMenu.h"
+#include "tests/OutsidePrograms.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/x11/gdkx.h>
@@ -44,7 +45,9 @@ unsigned long xid(GtkWindow* window) {
 unsigned long presentForInput(ReaderWindow& window) {
   gtk_window_present(window.window());
   runFor(400);
-  return std::system("command -v xdotool >/dev/null") == 0 ? xid(window.window()) : 0;
+  const testing::AssertionResult installed = testing_support::programInstalled("xdotool", "xdotool");
+  EXPECT_TRUE(installed);
+  return installed ? xid(window.window()) : 0;
 }
 
 bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
@@ -86,7 +89,7 @@ TEST_F(ZoomFindGUI, ControlAndTheMouseWheelZoomThePreview) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   const unsigned long id = presentForInput(*window);
-  if (id == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  if (id == 0) GTEST_SKIP() << "needs an X11 display";
   // Wheel up over the page with Control held: one step in.
   ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(id) + " 500 400 keydown ctrl click 4 keyup ctrl"));
   EXPECT_TRUE(runUntil([&] { return std::abs(pageZoom(*window) - 1.1) < 1e-9; }, 3000)) << pageZoom(*window);
@@ -177,7 +180,7 @@ TEST_F(ZoomFindGUI, FilesDraggedOntoThePreviewOpenWhenTheyAreMarkdown) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   const unsigned long reader = presentForInput(*window);
-  if (reader == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  if (reader == 0) GTEST_SKIP() << "needs an X11 display";
   xdotool("windowmove " + std::to_string(reader) + " 0 0");
 
   struct Case {
@@ -261,7 +264,7 @@ TEST_F(ZoomFindGUI, ARightClickOnALinkOffersNoNewWindowOrDownload) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   const unsigned long id = presentForInput(*window);
-  if (id == 0) GTEST_SKIP() << "needs X11 and xdotool";
+  if (id == 0) GTEST_SKIP() << "needs an X11 display";
   std::vector<int> shown;
   gulong handler = g_signal_connect_after(window->preview().view(), "context-menu",
       G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, std::vector<int>* out) -> gboolean {
