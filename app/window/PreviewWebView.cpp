@@ -35,11 +35,10 @@ WebKitSettings* sharedSettings() {
     webkit_settings_set_enable_fullscreen(s, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
     webkit_settings_set_enable_developer_extras(s, FALSE);
-    // Nothing leaves the reader because the page says so: no pings when a link is clicked,
-    // no names looked up ahead of time. (The page's own fetches are refused by its content
-    // policy; its remote pictures come through the wren-remote scheme.)
+    // No names looked up ahead of time because the page names them. Everything else the
+    // page would fetch, pings of clicked links among it, its content policy refuses (this
+    // WebKit ignores the setting for pings); its remote pictures come through wren-remote.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    webkit_settings_set_enable_hyperlink_auditing(s, FALSE);
     webkit_settings_set_enable_dns_prefetching(s, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
     return s;
