@@ -1,5 +1,7 @@
 // Printing the preview: the print dialog, page setup, and printing into a PDF file.
 
+#include "app/core/ExportNaming.h"
+#include "app/core/PdfDocumentInfo.h"
 #include "app/window/PdfPrinting.h"
 #include "app/window/ReaderWindow.h"
 
@@ -8,6 +10,13 @@ namespace wren {
 GtkPageSetup* ReaderWindow::pageSetup() {
   if (!pageSetup_) pageSetup_ = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
   return pageSetup_.get();
+}
+
+PdfFinishing ReaderWindow::pdfFinishing() const {
+  PdfFinishing finishing;
+  finishing.info = pdfDocumentInfo(document_.markdown(), exportBaseName(document_.path()));
+  finishing.pageNumbers = services_.settings == nullptr || services_.settings->pageNumbersInPrint();
+  return finishing;
 }
 
 void ReaderWindow::print() {
@@ -43,7 +52,7 @@ void ReaderWindow::writePDF(const std::string& path, std::function<void(bool)> d
     auto window = weak.lock();
     if (!window || !*window) return;
     ReaderWindow& self = **window;
-    printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path,
+    printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path, self.pdfFinishing(),
                    [weak, done = std::move(done)](bool written) {
                      if (auto alive = weak.lock(); alive && *alive) done(written);
                    });
