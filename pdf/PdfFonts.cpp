@@ -137,6 +137,8 @@ struct FontSet::Program {
 
   // The subset program, or nothing when the subsetter refuses this one.
   std::optional<std::string> subset() const {
+    // A program HarfBuzz cannot read has no glyphs to it; the subsetter would make it empty.
+    if (hb_face_get_glyph_count(face) == 0) return std::nullopt;
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (input == nullptr) return std::nullopt;
     hb_set_t* keep = hb_subset_input_glyph_set(input);
@@ -154,7 +156,7 @@ struct FontSet::Program {
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);
     std::optional<std::string> bytes;
-    if (data != nullptr && length > 0) bytes.emplace(data, length);
+    if (data != nullptr && length > 0 && length < this->bytes.size()) bytes.emplace(data, length);
     hb_blob_destroy(blob);
     hb_face_destroy(result);
     return bytes;
