@@ -68,7 +68,13 @@ bool finishPrintedPdf(const std::string& path, const std::string& marks, const P
   options.topMargin = gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
   options.bottomMargin = gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_POINTS);
   std::string error;
+  const gint64 start = g_get_monotonic_time();
   const std::optional<pdf::Finished> finished = pdf::finishPdf(printed, options, error);
+  // The benchmark against Chromium (bench/app/pdf-against-chromium.sh) reports this share.
+  if (g_getenv("WREN_PDF_TIMING") != nullptr) {
+    std::fprintf(stderr, "pdf-finishing: %.1f ms, %zu bytes in, %zu out\n", (g_get_monotonic_time() - start) / 1000.0,
+                 printed.size(), finished ? finished->pdf.size() : printed.size());
+  }
   if (!finished) {
     std::fprintf(stderr, "wrenfold-markdown: warning: the PDF is written as printed, without links, bookmarks "
                  "or page numbers: %s\n", error.c_str());

@@ -102,6 +102,7 @@ inline std::string printedPdf(const std::vector<std::string>& contents, const Pr
   }
   QPDFWriter writer(pdf);
   writer.setOutputMemory();
+  writer.setCompressStreams(false);
   writer.write();
   std::unique_ptr<Buffer> buffer(writer.getBuffer());
   return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
