@@ -3,6 +3,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -49,6 +50,21 @@ void setInfo(QPDF& pdf, const DocumentInfo& info) {
     root.replaceKey("/ViewerPreferences", preferences);
   }
   if (!info.title.empty()) preferences.replaceKey("/DisplayDocTitle", QPDFObjectHandle::newBool(true));
+}
+
+// Leaves out the pages not asked for; all of them when none of the ranges names a page.
+void keepPages(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages, const std::vector<std::pair<int, int>>& ranges) {
+  if (ranges.empty()) return;
+  std::vector<bool> keep(pages.size(), false);
+  bool any = false;
+  for (const auto& [first, last] : ranges) {
+    for (int i = std::max(first, 0); i <= last && i < static_cast<int>(pages.size()); ++i) keep[i] = any = true;
+  }
+  if (!any) return;
+  QPDFPageDocumentHelper document(pdf);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (!keep[i]) document.removePage(QPDFPageObjectHelper(pages[i]));
+  }
 }
 
 std::string written(QPDF& pdf) {
@@ -101,6 +117,7 @@ Finished finish(std::string_view printed, const FinishOptions& options) {
     pages[i].replaceKey("/Contents", pdf.newStream(contents[i]));
     std::string().swap(contents[i]);
   }
+  keepPages(pdf, pages, options.pageRanges);
   finished.fontsKeptWhole = fonts.finish();
   finished.imagesShared = shareIdenticalImages(pdf);
   setInfo(pdf, options.info);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/PdfMarks.h"
@@ -27,6 +28,9 @@ struct FinishOptions {
   bool pageNumbers = true;
   double topMargin = 50;  // points
   double bottomMargin = 50;
+  // The pages kept, from 0, both ends included (numbered as in the whole document); empty:
+  // all of them.
+  std::vector<std::pair<int, int>> pageRanges;
 };
 
 struct Finished {

@@ -65,6 +65,7 @@ bool finishPrintedPdf(const std::string& path, const std::string& marks, const P
   options.marks = pdf::readPageMarks(marks);
   options.info = finishing.info;
   options.pageNumbers = finishing.pageNumbers;
+  options.pageRanges = finishing.pageRanges;
   options.topMargin = gtk_page_setup_get_top_margin(setup, GTK_UNIT_POINTS);
   options.bottomMargin = gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_POINTS);
   std::string error;

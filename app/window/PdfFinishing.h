@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/PdfFinisher.h"
 
@@ -15,6 +17,7 @@ namespace wren {
 struct PdfFinishing {
   pdf::DocumentInfo info;
   bool pageNumbers = true;
+  std::vector<std::pair<int, int>> pageRanges;  // the pages kept (from 0, both ends in); empty: all
 };
 
 // Marks the links, their targets and the headings of the page for print, then calls

@@ -173,6 +173,11 @@ TEST(PdfFinisher, PageNumbersOnEveryPage) {
   options.info.title = "Field notes";
   ReadBack back(finished(printedPdf({text, text, text}), options).pdf);
   EXPECT_EQ(pageNumberTexts(back), (std::vector<std::string>{"1 / 3", "2 / 3", "3 / 3"}));
+  // Printing only some pages keeps their numbers in the whole document.
+  options.pageRanges = {{1, 1}};
+  ReadBack second(finished(printedPdf({text, text, text}), options).pdf);
+  EXPECT_EQ(pageNumberTexts(second), (std::vector<std::string>{"2 / 3"}));
+  options.pageRanges = {};
   options.pageNumbers = false;
   ReadBack without(finished(printedPdf({text}), options).pdf);
   EXPECT_FALSE(without.pages[0].getKey("/Resources").getKey("/Font").hasKey("/WrenNumberFont"));
