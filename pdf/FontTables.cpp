@@ -111,6 +111,11 @@ void appendHex(std::string& out, const std::u16string& text) {
 
 void readWidths(QPDFObjectHandle array, GlyphWidths& widths) {
   if (!array.isArray()) return;
+  // WebKit fills the gaps between the glyphs it used with zeros: a zero never replaces a
+  // width another copy of the font gave.
+  auto set = [&widths](unsigned id, double width) {
+    if (width != 0 || !widths.contains(static_cast<std::uint16_t>(id))) widths[static_cast<std::uint16_t>(id)] = width;
+  };
   const int count = array.getArrayNItems();
   for (int i = 0; i < count;) {
     const std::optional<std::uint16_t> first = glyphId(array.getArrayItem(i));
@@ -120,14 +125,14 @@ void readWidths(QPDFObjectHandle array, GlyphWidths& widths) {
       const int n = next.getArrayNItems();
       for (int k = 0; k < n && *first + k <= 0xFFFF; ++k) {
         QPDFObjectHandle w = next.getArrayItem(k);
-        if (w.isNumber()) widths[static_cast<std::uint16_t>(*first + k)] = w.getNumericValue();
+        if (w.isNumber()) set(*first + k, w.getNumericValue());
       }
       i += 2;
     } else if (i + 2 < count) {
       const std::optional<std::uint16_t> last = glyphId(next);
       QPDFObjectHandle w = array.getArrayItem(i + 2);
       if (!last || !w.isNumber()) return;
-      for (unsigned id = *first; id <= *last; ++id) widths[static_cast<std::uint16_t>(id)] = w.getNumericValue();
+      for (unsigned id = *first; id <= *last; ++id) set(id, w.getNumericValue());
       i += 3;
     } else {
       return;

@@ -16,7 +16,8 @@ using GlyphWidths = std::map<std::uint16_t, double>;
 // UTF-16 text, by glyph id.
 using GlyphTexts = std::map<std::uint16_t, std::u16string>;
 
-// Adds the widths a /W array gives; entries that do not read are skipped.
+// Adds the widths a /W array gives; entries that do not read are skipped, and a zero does not
+// replace a width already known.
 void readWidths(QPDFObjectHandle array, GlyphWidths& widths);
 // A /W array for `widths`: runs of consecutive ids as `first [w1 w2 ...]`.
 QPDFObjectHandle widthsArray(const GlyphWidths& widths);

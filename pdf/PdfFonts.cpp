@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -193,20 +194,28 @@ FontSet::FontSet(QPDF& pdf, const GlyphUse& used) : pdf_(pdf) {
       program->open();
     }
     byFont_[object.getObjGen()] = program;
-    readWidths(descendant(object).getKey("/W"), program->widths);
+    GlyphTexts texts;
     QPDFObjectHandle toUnicode = object.getKey("/ToUnicode");
     if (toUnicode.isStream()) {
       try {
         std::shared_ptr<Buffer> cmap = toUnicode.getStreamData(qpdf_dl_generalized);
-        readToUnicode({reinterpret_cast<const char*>(cmap->getBuffer()), cmap->getSize()}, program->texts);
+        readToUnicode({reinterpret_cast<const char*>(cmap->getBuffer()), cmap->getSize()}, texts);
       } catch (const std::exception&) {
         // The font's text is then what the glyphs of the program say.
       }
     }
-    for (const auto& [id, text] : program->texts) program->glyphs.insert(id);
-    if (auto shown = used.find(object.getObjGen()); shown != used.end()) {
-      program->glyphs.insert(shown->second.begin(), shown->second.end());
+    std::set<std::uint16_t> shown;
+    for (const auto& [id, text] : texts) shown.insert(id);
+    if (auto found = used.find(object.getObjGen()); found != used.end()) shown.insert(found->second.begin(), found->second.end());
+    // WebKit's /W gives any width to glyphs it did not use (runs of one width span them):
+    // only those of glyphs this copy shows count.
+    GlyphWidths given;
+    readWidths(descendant(object).getKey("/W"), given);
+    for (std::uint16_t glyph : shown) {
+      program->glyphs.insert(glyph);
+      if (auto width = given.find(glyph); width != given.end() && width->second != 0) program->widths.insert(*width);
     }
+    program->texts.merge(texts);
   }
   std::stable_sort(programs_.begin(), programs_.end(),
                    [](const auto& a, const auto& b) { return a->glyphs.size() > b->glyphs.size(); });
@@ -223,14 +232,16 @@ std::optional<SetText> FontSet::setText(const std::string& text) {
       const auto& [info, position] = shaped[i];
       const auto glyph = static_cast<std::uint16_t>(info.codepoint);
       program->glyphs.insert(glyph);
-      const double width = program->widths.try_emplace(glyph, program->advance(glyph)).first->second;
+      // A zero may only be WebKit's filler for a glyph it did not use.
+      double& width = program->widths[glyph];
+      if (width == 0) width = program->advance(glyph);
       if (!program->texts.contains(glyph)) {
         const std::size_t end = i + 1 < shaped.size() ? shaped[i + 1].first.cluster : text.size();
         if (end > info.cluster) program->texts[glyph] = utf16FromUtf8(text.substr(info.cluster, end - info.cluster));
       }
       const double advance = position.x_advance * 1000.0 / program->unitsPerEm;
       set.show += hexGlyph(glyph);
-      if (advance != width) set.show += std::to_string(width - advance);
+      if (std::abs(advance - width) >= 0.5) set.show += std::to_string(std::lround(width - advance));
       set.width += advance / 1000;
     }
     set.show += "]";
@@ -252,7 +263,8 @@ int FontSet::finish() {
     GlyphWidths widths;
     GlyphTexts texts;
     for (std::uint16_t glyph : program->glyphs) {
-      if (auto w = program->widths.find(glyph); w != program->widths.end()) widths.insert(*w);
+      auto w = program->widths.find(glyph);
+      widths[glyph] = w != program->widths.end() ? w->second : program->advance(glyph);
       if (auto t = program->texts.find(glyph); t != program->texts.end()) texts.insert(*t);
     }
     QPDFObjectHandle cid = descendant(program->type0);

@@ -147,6 +147,34 @@ TEST(PdfFinisher, BookmarksNestByLevel) {
   EXPECT_NEAR(d.getDest().getArrayItem(3).getNumericValue(), 842 - 350 + 8, 0.01);
 }
 
+TEST(PdfFinisher, TwoThousandPagesOfLinksAndHeadings) {
+  constexpr int kPages = 2000;
+  std::vector<std::string> contents;
+  std::string marks;
+  char line[80];
+  for (int i = 0; i < kPages; ++i) {
+    const Mark heading = 0x100000 + 2 * i, link = heading + 1;
+    contents.push_back(markRect(heading, 54, 60, 400, 20) + markRect(link, 300, 500, 200, 14) +
+                       markRect(link, 54, 518, 80, 14));
+    std::snprintf(line, sizeof line, "H\t%06x\t%d\tPart %d\nI\t%06x\t%06x\n", heading, 1 + i % 3, i, link,
+                  0x100000 + 2 * ((i + 1000) % kPages));
+    marks += line;
+  }
+  testing::PrintedFont font;
+  font.program = "x";
+  FinishOptions options;
+  options.marks = readPageMarks(marks);
+  std::string error;
+  const std::optional<Finished> result = finishPdf(printedPdf(contents, font), options, error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_EQ(result->linkPieces, 2 * kPages);
+  EXPECT_EQ(result->bookmarks, kPages);
+  ReadBack back(result->pdf);
+  ASSERT_EQ(back.pages.size(), std::size_t(kPages));
+  QPDFObjectHandle dest = back.annotations(1500)[0].getKey("/Dest");
+  EXPECT_EQ(back.pageOf(dest.getArrayItem(0)), 500);
+}
+
 // The text of the page-number line of each page, read through the font's ToUnicode.
 std::vector<std::string> pageNumberTexts(ReadBack& back) {
   std::vector<std::string> texts;
@@ -181,6 +209,20 @@ TEST(PdfFinisher, PageNumbersOnEveryPage) {
   options.pageNumbers = false;
   ReadBack without(finished(printedPdf({text}), options).pdf);
   EXPECT_FALSE(without.pages[0].getKey("/Resources").getKey("/Font").hasKey("/WrenNumberFont"));
+}
+
+TEST(PdfFinisher, WidthsWebKitGaveGlyphsItDidNotShowAreNotKept) {
+  // WebKit's /W runs of one width span glyphs it did not use, with that width.
+  testing::PrintedFont font;
+  font.widths = "[0 3000 633]";
+  FinishOptions options;
+  ReadBack back(finished(printedPdf({testing::showGlyphs(testing::shapedGlyphs("Some"), 54, 80)}, font), options).pdf);
+  QPDFObjectHandle type0 = back.pages[0].getKey("/Resources").getKey("/Font").getKey("/WrenNumberFont");
+  GlyphWidths widths;
+  readWidths(type0.getKey("/DescendantFonts").getArrayItem(0).getKey("/W"), widths);
+  EXPECT_EQ(widths[static_cast<std::uint16_t>(testing::shapedGlyphs("S")[0])], 633);  // shown: WebKit's
+  const double slash = widths[static_cast<std::uint16_t>(testing::shapedGlyphs("/")[0])];
+  EXPECT_NEAR(slash, 336.9, 0.5) << "the page number's slash: the font's own advance";
 }
 
 // Every font program object of the file.
@@ -227,7 +269,7 @@ TEST(PdfFinisher, LigaturesReadAsTheirLetters) {
   // As WebKit writes it: the ligature glyph stands for U+FB01.
   std::snprintf(cmap, sizeof cmap, "begincmap\n4 beginbfchar\n<%04X> <FB01>\n<%04X> <0065>\n<%04X> <006C>\n<%04X> <0064>\nendbfchar\nendcmap\n",
                 glyphs[0], glyphs[1], glyphs[2], glyphs[3]);
-  for (const std::string toUnicode : {std::string(cmap), std::string()}) {
+  for (const std::string& toUnicode : {std::string(cmap), std::string()}) {
     testing::PrintedFont font;
     font.toUnicode = toUnicode;
     FinishOptions options;
@@ -298,6 +340,9 @@ TEST(FontTables, ToUnicodeSectionsAndLigatures) {
   GlyphWidths back;
   readWidths(widthsArray(widths), back);
   EXPECT_EQ(back, widths);
+  // Another copy of the font that did not use glyph 2 gives it zero.
+  readWidths(QPDFObjectHandle::parse("[1 [500 0 0]]"), back);
+  EXPECT_EQ(back, (GlyphWidths{{1, 500}, {2, 600}, {3, 0}, {10, 250}, {11, 250}, {12, 250}, {20, 1.5}}));
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ using PdfDocumentGUI = ReaderFixture;
 std::string longDocument() {
   std::string text =
       "---\ntitle: Field notes\nauthors: [Ada Lovelace, Charles Babbage]\ntags: [survey, field]\nlang: en-GB\n---\n"
-      "# Field notes\n\nThe field team found a flat office. See [the results](#results), a note.[^1]\n\n"
+      "# Field notes\n\nThe field team found a flat office. See [the outcome](#results-of-the-survey), a note.[^1]\n\n"
       "Read [a link whose text is long enough to be broken over two lines of the printed page, and then some "
       "more words](https://example.com/long) here.\n\n## Method\n\n";
   for (int i = 0; i < 40; ++i) text += "A paragraph of method, line " + std::to_string(i) + ", to fill the page.\n\n";
-  text += "## Results\n\nEfficient offices.\n\n### Details\n\nMore.\n\n[^1]: The footnote text.\n";
+  text += "## Results of the survey\n\nEfficient offices.\n\n### Details\n\nMore.\n\n- ## A heading in a list\n\n[^1]: The footnote text.\n";
   return text;
 }
 
@@ -123,7 +123,10 @@ TEST_F(PdfDocumentGUI, LinksOutlinePageNumbersAndInformation) {
   std::string all;
   for (int i = 0; i < printed.pages(); ++i) {
     const std::string text = printed.text(i);
-    EXPECT_NE(text.find(std::to_string(i + 1) + " / " + std::to_string(printed.pages())), std::string::npos) << i;
+    // poppler reads the narrow spaces around the slash as none.
+    std::string tight = text;
+    std::erase(tight, ' ');
+    EXPECT_NE(tight.find(std::to_string(i + 1) + "/" + std::to_string(printed.pages())), std::string::npos) << i;
     EXPECT_NE(text.find("Field notes"), std::string::npos) << i;
     all += text;
   }
@@ -151,7 +154,7 @@ TEST_F(PdfDocumentGUI, LinksOutlinePageNumbersAndInformation) {
   for (GList* list : owned) poppler_page_free_link_mapping(list);
   EXPECT_GE(webPieces, 2) << "the link broken over two lines";
   EXPECT_EQ(landings.size(), 3u) << "the heading, the note and the note's way back";
-  for (const char* target : {"Results", "The footnote text"}) {
+  for (const char* target : {"Results of the survey", "The footnote text"}) {
     const auto [page, top] = printed.place(target);
     ASSERT_GE(page, 1) << target << " is on a later page";
     bool landed = false;
@@ -162,7 +165,7 @@ TEST_F(PdfDocumentGUI, LinksOutlinePageNumbersAndInformation) {
   // The outline, nested by level.
   PopplerIndexIter* iter = poppler_index_iter_new(printed.document);
   ASSERT_NE(iter, nullptr);
-  EXPECT_EQ(outline(iter), "Field notes{Method;Results{Details;};};");
+  EXPECT_EQ(outline(iter), "Field notes{Method;Results of the survey{Details;};A heading in a list;};");
   poppler_index_iter_free(iter);
   EXPECT_EQ(poppler_document_get_page_mode(printed.document), POPPLER_PAGE_MODE_USE_OUTLINES);
 
@@ -181,7 +184,9 @@ TEST_F(PdfDocumentGUI, LinksOutlinePageNumbersAndInformation) {
   app.settings().setPageNumbersInPrint(false);
   ASSERT_TRUE(writePdf(*window, path));
   Printed plain(path);
-  EXPECT_EQ(plain.text(0).find("1 / "), std::string::npos);
+  std::string tight = plain.text(0);
+  std::erase(tight, ' ');
+  EXPECT_EQ(tight.find("1/" + std::to_string(plain.pages())), std::string::npos);
   app.settings().setPageNumbersInPrint(true);
 }
 
