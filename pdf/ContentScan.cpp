@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pdf/ContentLexer.h"
+
 namespace wren::pdf {
 
 namespace {
@@ -63,7 +65,7 @@ bool isPaintOperator(std::string_view op) {
 
 bool isFillOnly(std::string_view op) { return op == "f" || op == "F" || op == "f*"; }
 
-class Scanner : public QPDFObjectHandle::TokenFilter {
+class Scanner {
  public:
   Scanner(const std::set<Mark>& marks, std::set<QPDFObjGen>& rewritten, GlyphUse& glyphs, QPDFObjectHandle resources,
           Matrix matrix, int depth, std::vector<MarkBox>& found)
@@ -73,37 +75,31 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
 
   int openSaves() const { return static_cast<int>(saved_.size()); }
 
-  void handleToken(const QPDFTokenizer::Token& token) override {
-    using T = QPDFTokenizer;
-    switch (token.getType()) {
-      case T::tt_word:
-        handleOperator(token);
-        return;
-      case T::tt_integer:
-      case T::tt_real:
-        if (std::optional<double> value = readNumber(token.getValue())) numbers_.push_back(*value);
-        break;
-      case T::tt_name:
-        name_ = token.getValue();
-        break;
-      case T::tt_string:
-        strings_.push_back(token.getValue());
-        break;
-      default:
-        break;
+  // Reads `content`; true when marks were taken out, `out` then holds what is left.
+  bool scan(std::string_view content, std::string& out) {
+    content_ = content;
+    ContentLexer lexer(content);
+    for (ContentToken token = lexer.next(); token.kind != ContentToken::End; token = lexer.next()) {
+      if (token.kind == ContentToken::Operator) {
+        handleOperator(token.text, operandsStart_ != kNone ? operandsStart_ : token.start, lexer.position(), out);
+        continue;
+      }
+      if (operandsStart_ == kNone) operandsStart_ = token.start;
+      if (token.kind == ContentToken::Number) {
+        if (std::optional<double> value = readNumber(token.text)) numbers_.push_back(*value);
+      } else if (token.kind == ContentToken::Name) {
+        name_ = token.text;
+      } else if (token.kind == ContentToken::String && state_.twoByteFont) {
+        strings_.push_back(token.text);
+      }
     }
-    pending_ += token.getRawValue();
-  }
-
-  void handleEOF() override {
-    // A path never painted, and anything after the last operator, stay as they were.
-    write(path_);
-    write(pending_);
-    path_.clear();
-    pending_.clear();
+    if (changed_) out.append(content, copied_);
+    return changed_;
   }
 
  private:
+  static constexpr std::size_t kNone = std::string_view::npos;
+
   struct State {
     Matrix matrix;
     std::optional<Mark> fill;
@@ -111,34 +107,28 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
     bool twoByteFont = false;
   };
 
-  void handleOperator(const QPDFTokenizer::Token& token) {
-    const std::string& op = token.getValue();
-    std::string text = std::move(pending_);
-    text += token.getRawValue();
-    pending_.clear();
+  // `op` with its operands, from `start` to `end` in the content.
+  void handleOperator(std::string_view op, std::size_t start, std::size_t end, std::string& out) {
     if (isPathOperator(op)) {
+      if (pathStart_ == kNone) pathStart_ = start;
       extendPath(op);
-      path_ += text;
-    } else if (isPaintOperator(op)) {
-      if (isFillOnly(op) && state_.fill && havePath_) {
-        found_.push_back({*state_.fill, pathBox_});
-        path_.clear();  // the mark's background is left out
-      } else {
-        write(path_);
-        write(text);
-        path_.clear();
-      }
-      havePath_ = false;
     } else {
-      write(path_);
-      path_.clear();
+      if (isPaintOperator(op) && isFillOnly(op) && state_.fill && havePath_) {
+        // The mark's background, path and all, is left out.
+        found_.push_back({*state_.fill, pathBox_});
+        const std::size_t from = pathStart_ != kNone ? pathStart_ : start;
+        out.append(content_, copied_, from - copied_);
+        copied_ = end;
+        changed_ = true;
+      }
+      pathStart_ = kNone;
       havePath_ = false;
-      write(text);
-      apply(op);
+      if (!isPaintOperator(op)) apply(op);
     }
+    operandsStart_ = kNone;
     numbers_.clear();
     strings_.clear();
-    name_.clear();
+    name_ = {};
   }
 
   void addPoint(double x, double y) {
@@ -206,10 +196,10 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
   }
 
   QPDFObjectHandle resource(const char* kind) {
-    if (!resources_.isDictionary()) return QPDFObjectHandle::newNull();
+    if (!resources_.isDictionary() || name_.empty()) return QPDFObjectHandle::newNull();
     QPDFObjectHandle group = resources_.getKey(kind);
-    if (!group.isDictionary() || name_.empty()) return QPDFObjectHandle::newNull();
-    return group.getKey(name_);
+    if (!group.isDictionary()) return QPDFObjectHandle::newNull();
+    return group.getKey(ContentLexer::nameText(name_));
   }
 
   void selectFont() {
@@ -222,7 +212,8 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
   void countGlyphs() {
     if (!state_.twoByteFont) return;
     std::set<std::uint16_t>& used = glyphs_[state_.font];
-    for (const std::string& s : strings_) {
+    for (std::string_view written : strings_) {
+      const std::string s = ContentLexer::stringBytes(written);
       for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
         used.insert(static_cast<std::uint16_t>(static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1])));
       }
@@ -238,13 +229,12 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
     if (std::optional<Matrix> own = readMatrix(dict.getKey("/Matrix"))) matrix = matrix.after(*own);
     QPDFObjectHandle formResources = dict.getKey("/Resources");
     if (!formResources.isDictionary()) formResources = resources_;
-    const std::size_t before = found_.size();
-    std::string content;
-    Pl_String sink("form content", nullptr, content);
+    std::shared_ptr<Buffer> data = form.getStreamData(qpdf_dl_generalized);
+    const std::string_view content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    std::string left;
     Scanner inner(marks_, rewritten_, glyphs_, formResources, matrix, depth_ + 1, found_);
-    QPDFPageObjectHelper(form).filterContents(&inner, &sink);
-    if (found_.size() != before && form.isIndirect() && rewritten_.insert(form.getObjGen()).second) {
-      form.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    if (inner.scan(content, left) && form.isIndirect() && rewritten_.insert(form.getObjGen()).second) {
+      form.replaceStreamData(left, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
   }
 
@@ -255,15 +245,18 @@ class Scanner : public QPDFObjectHandle::TokenFilter {
   int depth_;
   std::vector<MarkBox>& found_;
 
+  std::string_view content_;
+  std::size_t copied_ = 0;        // the content before this is in the output
+  bool changed_ = false;
   State state_;
   std::vector<State> saved_;
-  std::string pending_;  // operands since the last operator, as written
-  std::string path_;     // the path being built, as written
+  std::size_t operandsStart_ = kNone;  // the first operand since the last operator
+  std::size_t pathStart_ = kNone;      // the path being built
   Box pathBox_;
   bool havePath_ = false;
   std::vector<double> numbers_;
-  std::vector<std::string> strings_;
-  std::string name_;
+  std::vector<std::string_view> strings_;
+  std::string_view name_;
 };
 
 }  // namespace
@@ -273,9 +266,11 @@ PageScan scanPage(QPDFObjectHandle page, const std::set<Mark>& marks, std::set<Q
   PageScan scan;
   QPDFPageObjectHelper helper(page);
   QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
-  Pl_String sink("page content", nullptr, scan.content);
+  std::string content;
+  Pl_String sink("page content", nullptr, content);
+  helper.pipeContents(&sink);
   Scanner scanner(marks, rewritten, glyphs, resources, Matrix{}, 0, scan.marks);
-  helper.filterContents(&scanner, &sink);
+  scan.changed = scanner.scan(content, scan.content);
   scan.openSaves = scanner.openSaves();
   return scan;
 }

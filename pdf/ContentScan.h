@@ -33,14 +33,15 @@ using GlyphUse = std::map<QPDFObjGen, std::set<std::uint16_t>>;
 
 struct PageScan {
   std::vector<MarkBox> marks;  // in the order they were painted
-  std::string content;         // the page's content without the marks' backgrounds
+  bool changed = false;        // marks were taken out of the content
+  std::string content;         // when changed: the page's content without the marks' backgrounds
   int openSaves = 0;           // graphics states saved (q) and never restored at the end
 };
 
 // Scans `page`. Only fills in one of `marks` count as marks. Form XObjects the page draws
 // are scanned too; those that hold marks get their content rewritten, once (`rewritten`
 // remembers them across pages). Glyphs found are added to `glyphs`. Throws what qpdf throws
-// on content it cannot read at all.
+// on streams it cannot decode.
 PageScan scanPage(QPDFObjectHandle page, const std::set<Mark>& marks, std::set<QPDFObjGen>& rewritten,
                   GlyphUse& glyphs);
 

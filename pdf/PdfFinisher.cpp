@@ -94,13 +94,23 @@ Finished finish(std::string_view printed, const FinishOptions& options) {
   std::set<QPDFObjGen> rewrittenForms;
   GlyphUse glyphs;
   Landings landings;
-  std::vector<std::string> contents(pages.size());
+  // Each page's own content in a saved graphics state, so that the margins start from a
+  // clean one; rewritten only where marks came out.
+  QPDFObjectHandle save = pdf.newStream("q\n");
+  std::vector<QPDFObjectHandle> contents(pages.size());
+  std::vector<std::string> restores(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
     PageScan scan = scanPage(pages[i], marks, rewrittenForms, glyphs);
     for (const MarkBox& found : scan.marks) landings[found.mark].push_back({static_cast<int>(i), found.box});
-    // The page's own content leaves the graphics state as it found it, for the margins.
-    contents[i] = "q\n" + scan.content + "\n";
-    for (int k = 0; k <= scan.openSaves; ++k) contents[i] += "Q\n";
+    contents[i] = QPDFObjectHandle::newArray({save});
+    if (scan.changed) {
+      contents[i].appendItem(pdf.newStream(scan.content));
+    } else if (QPDFObjectHandle own = pages[i].getKey("/Contents"); own.isArray()) {
+      for (QPDFObjectHandle part : own.getArrayAsVector()) contents[i].appendItem(part);
+    } else if (own.isStream()) {
+      contents[i].appendItem(own);
+    }
+    for (int k = 0; k <= scan.openSaves; ++k) restores[i] += "Q\n";
   }
 
   Finished finished;
@@ -108,14 +118,14 @@ Finished finish(std::string_view printed, const FinishOptions& options) {
   finished.bookmarks = addOutline(pdf, pages, options.marks, landings);
 
   FontSet fonts(pdf, glyphs);
+  std::vector<std::string> overlays(pages.size());
   if (options.pageNumbers) {
     const OverlayText text{options.info.title, options.topMargin, options.bottomMargin};
-    std::vector<std::string> overlays = pageOverlays(pages, fonts, text);
-    for (std::size_t i = 0; i < pages.size(); ++i) contents[i] += overlays[i];
+    overlays = pageOverlays(pages, fonts, text);
   }
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    pages[i].replaceKey("/Contents", pdf.newStream(contents[i]));
-    std::string().swap(contents[i]);
+    contents[i].appendItem(pdf.newStream("\n" + restores[i] + overlays[i]));
+    pages[i].replaceKey("/Contents", contents[i]);
   }
   keepPages(pdf, pages, options.pageRanges);
   finished.fontsKeptWhole = fonts.finish();

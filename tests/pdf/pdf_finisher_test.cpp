@@ -3,6 +3,7 @@
 // as letters, the document information, and failure on what is no PDF.
 
 #include <gtest/gtest.h>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -179,7 +180,9 @@ TEST(PdfFinisher, TwoThousandPagesOfLinksAndHeadings) {
 std::vector<std::string> pageNumberTexts(ReadBack& back) {
   std::vector<std::string> texts;
   for (QPDFObjectHandle page : back.pages) {
-    const std::string content = streamText(page.getKey("/Contents"));
+    std::string content;
+    Pl_String sink("content", nullptr, content);
+    QPDFPageObjectHelper(page).pipeContents(&sink);
     QPDFObjectHandle font = page.getKey("/Resources").getKey("/Font").getKey("/WrenNumberFont");
     GlyphTexts map;
     readToUnicode(streamText(font.getKey("/ToUnicode")), map);
