@@ -75,6 +75,10 @@ void link(QPDFObjectHandle parent, std::vector<Bookmark*>& children, int depth, 
 
 int addLinks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages, const PageMarks& marks, const Landings& landings) {
   int added = 0;
+  const QPDFObjectHandle annot = QPDFObjectHandle::newName("/Annot");
+  const QPDFObjectHandle linkType = QPDFObjectHandle::newName("/Link");
+  const QPDFObjectHandle noBorder = QPDFObjectHandle::parse("[0 0 0]");
+  const QPDFObjectHandle printed = QPDFObjectHandle::newInteger(4);
   for (const MarkedLink& link : marks.links) {
     auto pieces = landings.find(link.mark);
     if (pieces == landings.end()) continue;
@@ -89,8 +93,11 @@ int addLinks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages, const PageMa
       if (place.isNull()) continue;
     }
     for (const Landing& piece : pieces->second) {
-      QPDFObjectHandle annotation =
-          QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 0] /F 4 >>");
+      QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+      annotation.replaceKey("/Type", annot);
+      annotation.replaceKey("/Subtype", linkType);
+      annotation.replaceKey("/Border", noBorder);
+      annotation.replaceKey("/F", printed);
       annotation.replaceKey("/Rect", numberArray({piece.box.left, piece.box.bottom, piece.box.right, piece.box.top}));
       if (action.isInitialized()) {
         annotation.replaceKey("/A", action);
