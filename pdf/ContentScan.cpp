@@ -191,7 +191,7 @@ class Scanner {
   std::optional<Mark> markOf(double r, double g, double b) const {
     auto channel = [](double v) { return static_cast<Mark>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     const Mark mark = channel(r) << 16 | channel(g) << 8 | channel(b);
-    if (!marks_.contains(mark)) return std::nullopt;
+    if (marks_.count(mark) == 0) return std::nullopt;
     return mark;
   }
 

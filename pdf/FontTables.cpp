@@ -114,7 +114,7 @@ void readWidths(QPDFObjectHandle array, GlyphWidths& widths) {
   // WebKit fills the gaps between the glyphs it used with zeros: a zero never replaces a
   // width another copy of the font gave.
   auto set = [&widths](unsigned id, double width) {
-    if (width != 0 || !widths.contains(static_cast<std::uint16_t>(id))) widths[static_cast<std::uint16_t>(id)] = width;
+    if (width != 0 || widths.count(static_cast<std::uint16_t>(id)) == 0) widths[static_cast<std::uint16_t>(id)] = width;
   };
   const int count = array.getArrayNItems();
   for (int i = 0; i < count;) {

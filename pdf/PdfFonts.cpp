@@ -130,7 +130,7 @@ struct FontSet::Program {
       const auto shaped = shape(letters);
       if (shaped.size() != 1) continue;
       const auto glyph = static_cast<std::uint16_t>(shaped[0].first.codepoint);
-      if (!glyphs.contains(glyph)) continue;
+      if (glyphs.count(glyph) == 0) continue;
       std::u16string& text = texts[glyph];
       if (text.size() <= 1) text = utf16FromUtf8(letters);
     }
@@ -235,7 +235,7 @@ std::optional<SetText> FontSet::setText(const std::string& text) {
       // A zero may only be WebKit's filler for a glyph it did not use.
       double& width = program->widths[glyph];
       if (width == 0) width = program->advance(glyph);
-      if (!program->texts.contains(glyph)) {
+      if (program->texts.count(glyph) == 0) {
         const std::size_t end = i + 1 < shaped.size() ? shaped[i + 1].first.cluster : text.size();
         if (end > info.cluster) program->texts[glyph] = utf16FromUtf8(text.substr(info.cluster, end - info.cluster));
       }

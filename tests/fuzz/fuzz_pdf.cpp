@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   options.info = {"Title", "Author", "a, b", "Wrenfold Markdown", "en"};
   std::string error;
   const auto finished = wren::pdf::finishPdf(input, options, error);
-  if (finished ? !std::string_view(finished->pdf).starts_with("%PDF-") : error.empty()) {
+  if (finished ? finished->pdf.compare(0, 5, "%PDF-") != 0 : error.empty()) {
     std::fprintf(stderr, "finished without a PDF, or refused without a reason\n");
     __builtin_trap();
   }

@@ -4,6 +4,7 @@
 // information; and a PDF that cannot be finished is kept as printed.
 
 #include <gtest/gtest.h>
+#include <gtk/gtkunixprint.h>
 #include <poppler.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <map>
 
 #include "ReaderFixture.h"
+#include "app/window/ExportDialog.h"
 #include "app/window/PdfFinishing.h"
 
 namespace wren {
@@ -187,6 +189,45 @@ TEST_F(PdfDocumentGUI, LinksOutlinePageNumbersAndInformation) {
   std::string tight = plain.text(0);
   std::erase(tight, ' ');
   EXPECT_EQ(tight.find("1/" + std::to_string(plain.pages())), std::string::npos);
+  app.settings().setPageNumbersInPrint(true);
+}
+
+GtkWidget* findCheckButton(GtkWidget* widget, const char* label) {
+  if (GTK_IS_CHECK_BUTTON(widget)) {
+    const char* text = gtk_check_button_get_label(GTK_CHECK_BUTTON(widget));
+    if (text != nullptr && std::string(text) == label) return widget;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = findCheckButton(child, label)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(PdfDocumentGUI, ThePrintDialogOffersThePageNumbers) {
+  ScratchFolder::write(document, "# Title\n\nText.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  app.settings().setPageNumbersInPrint(false);
+  window->print();
+  GtkWindow* dialog = nullptr;
+  runUntil([&] {
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(windows) && dialog == nullptr; ++i) {
+      auto* w = static_cast<GtkWindow*>(g_list_model_get_item(windows, i));
+      if (GTK_IS_PRINT_UNIX_DIALOG(w)) dialog = w;
+      g_object_unref(w);
+    }
+    return dialog != nullptr;
+  }, 10000);
+  ASSERT_NE(dialog, nullptr) << "no print dialog";
+  GtkWidget* pageNumbers = findCheckButton(GTK_WIDGET(dialog), kPageNumbersLabel);
+  ASSERT_NE(pageNumbers, nullptr) << "no page-numbers checkbox in the print dialog";
+  EXPECT_FALSE(gtk_check_button_get_active(GTK_CHECK_BUTTON(pageNumbers))) << "the remembered choice";
+  maybeSaveWindowPicture(dialog, "print-dialog.png");
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(pageNumbers), TRUE);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  runFor(100);
+  EXPECT_FALSE(app.settings().pageNumbersInPrint()) << "cancelling changes nothing";
   app.settings().setPageNumbersInPrint(true);
 }
 
