@@ -15,6 +15,7 @@
 #include "ReaderFixture.h"
 #include "app/window/ExportDialog.h"
 #include "app/window/PdfFinishing.h"
+#include "app/window/PrintDialog.h"
 
 namespace wren {
 namespace {
@@ -229,6 +230,56 @@ TEST_F(PdfDocumentGUI, ThePrintDialogOffersThePageNumbers) {
   runFor(100);
   EXPECT_FALSE(app.settings().pageNumbersInPrint()) << "cancelling changes nothing";
   app.settings().setPageNumbersInPrint(true);
+}
+
+GtkPrintUnixDialog* printDialog() {
+  GtkPrintUnixDialog* dialog = nullptr;
+  runUntil([&] {
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(windows) && dialog == nullptr; ++i) {
+      auto* w = static_cast<GtkWindow*>(g_list_model_get_item(windows, i));
+      if (GTK_IS_PRINT_UNIX_DIALOG(w)) dialog = GTK_PRINT_UNIX_DIALOG(w);
+      g_object_unref(w);
+    }
+    return dialog != nullptr;
+  }, 10000);
+  return dialog;
+}
+
+TEST_F(PdfDocumentGUI, PrintToFileWritesTheFinishedPagesChosen) {
+  std::string text = "# Printed\n\n";
+  for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + " of the printed document.\n\n";
+  ScratchFolder::write(document, text);
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const std::string path = folder.file("Printed.pdf");
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+  GtkPageRange second{1, 1};
+  gtk_print_settings_set_page_ranges(settings, &second, 1);
+  GtkPageSetup* setup = gtk_page_setup_new();
+  PrintRequest request{window->window(), window->preview().view(), setup, settings, PdfFinishing{}, "Printed"};
+  request.finishing.info.title = "Printed";
+  runPrintDialog(request, {}, {});
+  g_object_unref(setup);
+  g_object_unref(settings);
+  GtkPrintUnixDialog* dialog = printDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(runUntil([&] { return gtk_print_unix_dialog_get_selected_printer(dialog) != nullptr; }, 10000));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  ASSERT_TRUE(runUntil([&] { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }, 60000)) << "nothing printed";
+  Printed printed(path);
+  ASSERT_NE(printed.document, nullptr);
+  ASSERT_EQ(printed.pages(), 1) << "only the second page";
+  std::string page = printed.text(0);
+  std::erase(page, ' ');
+  EXPECT_NE(page.find("2/"), std::string::npos) << "numbered as the second page of the whole: " << page;
+  EXPECT_EQ(page.find("Paragraph0of"), std::string::npos);
 }
 
 TEST(PdfFinishingFallback, APdfThatCannotBeFinishedIsKeptAsPrinted) {
