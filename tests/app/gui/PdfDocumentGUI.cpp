@@ -204,34 +204,6 @@ GtkWidget* findCheckButton(GtkWidget* widget, const char* label) {
   return nullptr;
 }
 
-TEST_F(PdfDocumentGUI, ThePrintDialogOffersThePageNumbers) {
-  ScratchFolder::write(document, "# Title\n\nText.\n");
-  ReaderWindow* window = open(document);
-  ASSERT_NE(window, nullptr);
-  app.settings().setPageNumbersInPrint(false);
-  window->print();
-  GtkWindow* dialog = nullptr;
-  runUntil([&] {
-    GListModel* windows = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(windows) && dialog == nullptr; ++i) {
-      auto* w = static_cast<GtkWindow*>(g_list_model_get_item(windows, i));
-      if (GTK_IS_PRINT_UNIX_DIALOG(w)) dialog = w;
-      g_object_unref(w);
-    }
-    return dialog != nullptr;
-  }, 10000);
-  ASSERT_NE(dialog, nullptr) << "no print dialog";
-  GtkWidget* pageNumbers = findCheckButton(GTK_WIDGET(dialog), kPageNumbersLabel);
-  ASSERT_NE(pageNumbers, nullptr) << "no page-numbers checkbox in the print dialog";
-  EXPECT_FALSE(gtk_check_button_get_active(GTK_CHECK_BUTTON(pageNumbers))) << "the remembered choice";
-  maybeSaveWindowPicture(dialog, "print-dialog.png");
-  gtk_check_button_set_active(GTK_CHECK_BUTTON(pageNumbers), TRUE);
-  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  runFor(100);
-  EXPECT_FALSE(app.settings().pageNumbersInPrint()) << "cancelling changes nothing";
-  app.settings().setPageNumbersInPrint(true);
-}
-
 GtkPrintUnixDialog* printDialog() {
   GtkPrintUnixDialog* dialog = nullptr;
   runUntil([&] {
@@ -244,6 +216,25 @@ GtkPrintUnixDialog* printDialog() {
     return dialog != nullptr;
   }, 10000);
   return dialog;
+}
+
+TEST_F(PdfDocumentGUI, ThePrintDialogOffersThePageNumbers) {
+  ScratchFolder::write(document, "# Title\n\nText.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  app.settings().setPageNumbersInPrint(false);
+  window->print();
+  GtkPrintUnixDialog* dialog = printDialog();
+  ASSERT_NE(dialog, nullptr) << "no print dialog";
+  GtkWidget* pageNumbers = findCheckButton(GTK_WIDGET(dialog), kPageNumbersLabel);
+  ASSERT_NE(pageNumbers, nullptr) << "no page-numbers checkbox in the print dialog";
+  EXPECT_FALSE(gtk_check_button_get_active(GTK_CHECK_BUTTON(pageNumbers))) << "the remembered choice";
+  maybeSaveWindowPicture(GTK_WINDOW(dialog), "print-dialog.png");
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(pageNumbers), TRUE);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  runFor(100);
+  EXPECT_FALSE(app.settings().pageNumbersInPrint()) << "cancelling changes nothing";
+  app.settings().setPageNumbersInPrint(true);
 }
 
 TEST_F(PdfDocumentGUI, PrintToFileWritesTheFinishedPagesChosen) {
