@@ -15,7 +15,7 @@
 
 namespace wren {
 
-int runPdfCommand(const std::string& input, const std::string& output) {
+int runPdfCommand(const std::string& input, const std::string& destination) {
   // Named, as GTK records it wherever it goes.
   g_set_prgname("wrenfold-markdown");
   if (!gtk_init_check()) {
@@ -29,6 +29,12 @@ int runPdfCommand(const std::string& input, const std::string& output) {
   if (!bytes) {
     std::fprintf(stderr, "wrenfold-markdown: cannot open \"%s\": %s\n", input.c_str(), error.c_str());
     return 2;
+  }
+  // Where the PDF goes, before any work: a destination that cannot take it is said at once.
+  std::optional<OutputFile> output = OutputFile::open(destination, error);
+  if (!output) {
+    std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\": %s\n", destination.c_str(), error.c_str());
+    return 1;
   }
   // Pictures resolve against the document's folder; standard input stands in the current one.
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
@@ -46,17 +52,21 @@ int runPdfCommand(const std::string& input, const std::string& output) {
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   int status = 1;
+  std::string reason;
   GObjectPtr<GtkPageSetup> setup = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
   preview.whenPageLoaded([&] {
-    printPageToPdf(preview.view(), setup.get(), nullptr, output, [&](bool written) {
+    printPageToPdf(preview.view(), setup.get(), nullptr, std::move(*output), [&](bool written, const std::string& why) {
       status = written ? 0 : 1;
+      reason = why;
       g_main_loop_quit(loop);
     });
   });
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   gtk_window_destroy(GTK_WINDOW(window));
-  if (status != 0) std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\"\n", output.c_str());
+  if (status != 0) {
+    std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\": %s\n", destination.c_str(), reason.c_str());
+  }
   return status;
 }
 
