@@ -13,7 +13,7 @@ packages=(
   # the reader window
   libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db
+  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db time
   fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
   # a font with an OpenType MATH table, which MathML in the page needs
   fonts-dejavu-extra
