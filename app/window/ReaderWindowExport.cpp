@@ -5,6 +5,7 @@
 #include "app/core/BackgroundWork.h"
 #include "app/core/ExportNaming.h"
 #include "app/window/ReaderWindow.h"
+#include "app/window/RecentDocuments.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
 #include "export/WordExport.h"
@@ -35,7 +36,7 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
                    weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
     const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
     std::string error;
-    const bool written = writeFileAtomically(path, docx, error);
+    const bool written = writeFileAtomically(path, docx, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
       if (auto window = weak.lock(); window && *window) done(written);
     });
@@ -46,7 +47,7 @@ bool ReaderWindow::writeRTF(const std::string& path) {
   const std::string rtf = RtfExport::makeRtf(document_.markdown(), document_.displayName(),
                                              folderOf(document_.path()));
   std::string error;
-  return writeFileAtomically(path, rtf, error);
+  return writeFileAtomically(path, rtf, error, kNonBlockingOutput);
 }
 
 void ReaderWindow::exportAs(const ExportFormat& format) {
@@ -58,7 +59,9 @@ void ReaderWindow::exportAs(const ExportFormat& format) {
 }
 
 void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path) {
-  auto reportFailure = [weak = std::weak_ptr<ReaderWindow*>(self_), &format](bool written) {
+  auto reportFailure = [weak = std::weak_ptr<ReaderWindow*>(self_), &format, path](bool written) {
+    // Open Recent is for documents read, not for the exports the save dialog listed there.
+    forgetRecentFile(path);
     auto window = weak.lock();
     if (!written && window && *window) showExportFailure((*window)->window_, format);
   };
