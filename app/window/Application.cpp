@@ -105,6 +105,7 @@ ReaderApplication::~ReaderApplication() {
 }
 
 void ReaderApplication::startup() {
+  primary_ = true;  // a second start hands its files over without starting up
   // Light or dark is known before the first window.
   Appearance::instance();
   if (auto resources = controller_->resourceFolder()) {
@@ -226,7 +227,7 @@ int ReaderApplication::run() {
   if (status != 0 || kept.size() == 1) return status;
   // A start none of whose files could be opened fails, as a command does. The reader that
   // was already running opened them and said why; here only their kind can be looked at.
-  if (g_application_get_is_remote(G_APPLICATION(application_.get()))) {
+  if (!primary_) {
     const bool any = std::any_of(kept.begin() + 1, kept.end(), [](const std::string& path) {
       return canReadFile(path, ReaderDocument::kSizeLimit);
     });

@@ -81,6 +81,7 @@ class ReaderApplication {
   // be (the exit status says so).
   bool ownFilesPending_ = false;
   bool openedNothing_ = false;
+  bool primary_ = false;  // this process runs the reader (it is not a second start)
 };
 
 // The program's entry into the window application.
