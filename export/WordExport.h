@@ -31,6 +31,10 @@ struct FetchSettings {
   long requestTimeoutMs = 8000;    // longest silence while connecting or receiving
   long resourceTimeoutMs = 12000;  // longest whole transfer
   std::size_t maxSources = 40;     // sources beyond these are never requested
+  // Loopback, link-local and private addresses are refused (FetchAddresses.h). Tests, whose
+  // server listens on 127.0.0.1, name its port here to let it through; nothing a document
+  // says reaches this.
+  int loopbackPortForTests = 0;
 };
 
 // Downloads the document's remote pictures on background threads, then builds the package
