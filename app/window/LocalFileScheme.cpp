@@ -5,6 +5,7 @@
 
 #include "app/core/MimeTypes.h"
 #include "app/core/Navigation.h"
+#include "app/window/PicturePlaceholder.h"
 
 namespace wren {
 
@@ -24,6 +25,7 @@ struct Read {
   std::string path;
   Cancellation cancelled;
   std::string error;
+  bool placeholder = false;  // the bytes are a placeholder for a picture too large
 };
 
 void readOnWorker(GTask* task, gpointer, gpointer taskData, GCancellable*) {
@@ -33,6 +35,10 @@ void readOnWorker(GTask* task, gpointer, gpointer taskData, GCancellable*) {
   if (!bytes) {
     g_task_return_pointer(task, nullptr, nullptr);
     return;
+  }
+  if (auto placeholder = oversizedPicturePlaceholder(*bytes)) {
+    bytes = std::move(placeholder);
+    read->placeholder = true;
   }
   auto* owned = new std::string(std::move(*bytes));
   g_task_return_pointer(task, g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) {
@@ -57,7 +63,8 @@ void deliver(GObject*, GAsyncResult* result, gpointer userData) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_content_type(response, mimeTypeForPath(read->path).c_str());
+    webkit_uri_scheme_response_set_content_type(
+        response, read->placeholder ? kPlaceholderContentType : mimeTypeForPath(read->path).c_str());
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
