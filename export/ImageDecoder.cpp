@@ -135,9 +135,11 @@ std::optional<LoadedImage> decodeImage(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
   // Decoders allocate by the size the header declares: what is above the budget is refused
   // before any decoding. XPM and XBM decoders allocate before they report the size, so
-  // those must declare one here.
+  // those must declare one here, and BMP and icon decoders buffer up to the data their
+  // header names, so that must lie within the bytes.
   const std::optional<PixelSize> declared = declaredPixelSize(bytes);
   if (declared ? !withinPixelBudget(*declared) : isTextBitmap(bytes)) return std::nullopt;
+  if (pointsPastEnd(bytes)) return std::nullopt;
   std::unique_ptr<GdkPixbufLoader, LoaderDeleter> loader(gdk_pixbuf_loader_new());
   SizeSeen seen;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &seen);

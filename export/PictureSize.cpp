@@ -175,9 +175,13 @@ std::optional<PixelSize> avif(std::string_view b) {
   return size;
 }
 
-// A decimal number at `at` after blanks, capped at the largest 32-bit value.
+bool isSpaceByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A decimal number at `at` after white space and a plus sign, as sscanf reads one, capped
+// at the largest 32-bit value.
 std::optional<std::uint32_t> number(std::string_view text, std::size_t& at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  while (at < text.size() && isSpaceByte(text[at])) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
   if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
   std::uint64_t value = 0;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
@@ -185,58 +189,32 @@ std::optional<std::uint32_t> number(std::string_view text, std::size_t& at) {
   return static_cast<std::uint32_t>(value);
 }
 
-// Where the next '"' outside a C comment is, from `at`.
-std::size_t nextQuote(std::string_view text, std::size_t at) {
-  while (at < text.size()) {
-    if (startsWith(text, "/*", at)) {
-      const std::size_t end = text.find("*/", at + 2);
-      if (end == std::string_view::npos) return std::string_view::npos;
-      at = end + 2;
-    } else if (text[at] == '"') {
-      return at;
-    } else {
-      ++at;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// XPM: "width height colours chars-per-pixel" in the first string. Readers differ in where
-// they look for it, so the first string of the file and the first after the opening brace
-// both count.
+// XPM: "width height colours chars-per-pixel" in its first string. Where a reader finds
+// that string depends on how it takes comments and stray bytes, so every string that
+// starts with two numbers counts.
 std::optional<PixelSize> xpm(std::string_view b) {
   std::optional<PixelSize> size;
-  const auto valuesAt = [&](std::size_t from) {
-    const std::size_t quote = from == std::string_view::npos ? from : nextQuote(b, from);
-    if (quote == std::string_view::npos) return;
+  for (std::size_t quote = b.find('"'); quote != std::string_view::npos; quote = b.find('"', quote + 1)) {
     std::size_t at = quote + 1;
     const auto width = number(b, at);
     const auto height = width ? number(b, at) : std::nullopt;
     if (height) size = cover(size.value_or(PixelSize{}), {*width, *height});
-  };
-  valuesAt(0);
-  const std::size_t marker = b.find("XPM");
-  valuesAt(marker == std::string_view::npos ? marker : b.find('{', marker));
+  }
   return size;
 }
 
-// XBM: lines "#define name_width N" and "#define name_height N"; the largest of each.
+// XBM: "#define name_width N" and "#define name_height N"; the largest of each, wherever
+// "#define" stands (a reader that cuts long lines may find one mid-line).
 std::optional<PixelSize> xbm(std::string_view b) {
   PixelSize size;
   bool found = false;
-  for (std::size_t at = 0; at < b.size();) {
-    std::size_t end = b.find('\n', at);
-    if (end == std::string_view::npos) end = b.size();
-    std::string_view line = b.substr(at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (!startsWith(line, "#define")) continue;
-    std::size_t pos = 7;
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  for (std::size_t at = b.find("#define"); at != std::string_view::npos; at = b.find("#define", at + 1)) {
+    std::size_t pos = at + 7;
+    while (pos < b.size() && isSpaceByte(b[pos])) ++pos;
     const std::size_t nameStart = pos;
-    while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
-    const std::string_view name = line.substr(nameStart, pos - nameStart);
-    const auto value = number(line, pos);
+    while (pos < b.size() && !isSpaceByte(b[pos])) ++pos;
+    const std::string_view name = b.substr(nameStart, pos - nameStart);
+    const auto value = number(b, pos);
     if (!value) continue;
     const std::size_t underscore = name.rfind('_');
     const std::string_view kind = underscore == std::string_view::npos ? name : name.substr(underscore + 1);
@@ -247,6 +225,32 @@ std::optional<PixelSize> xbm(std::string_view b) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap header at `at` (BMP without its file header, or an icon's entry) that names a
+// palette of more than 256 colours or reaches past `end`.
+bool bitmapHeaderOverreaches(std::string_view b, std::size_t at, std::uint64_t end) {
+  const std::uint64_t headerSize = le32(b, at);
+  if (at + headerSize > end) return true;
+  return headerSize >= 36 && le32(b, at + 32) > 256;  // colours used
+}
+
+}  // namespace
+
+bool pointsPastEnd(std::string_view b) {
+  const std::uint64_t size = b.size();
+  if (bmp(b)) return le32(b, 10) > size || bitmapHeaderOverreaches(b, 14, size);
+  if (!ico(b)) return false;
+  for (std::size_t i = 0; i < le16(b, 4); ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    if (entry + 16 > size) return true;
+    const std::uint64_t offset = le32(b, entry + 12), end = offset + le32(b, entry + 8);
+    if (end > size) return true;
+    if (!pngAt(b, offset) && bitmapHeaderOverreaches(b, offset, end)) return true;
+  }
+  return false;
+}
 
 bool isTextBitmap(std::string_view bytes) { return startsWith(bytes, "/*") || startsWith(bytes, "#define"); }
 

@@ -30,6 +30,12 @@ std::optional<PixelSize> declaredPixelSize(std::string_view bytes);
 // they report its size: such bytes must pass declaredPixelSize before they are decoded.
 bool isTextBitmap(std::string_view bytes);
 
+// True for a BMP, ICO or CUR file whose headers place data past the end of the bytes (or of
+// an icon's entry) or name a palette of more than 256 colours: gdk-pixbuf's decoders of
+// these grow a buffer to what is named before they report any size, so a hundred bytes can
+// ask for gigabytes. Such a file cannot be whole anyway.
+bool pointsPastEnd(std::string_view bytes);
+
 inline bool withinPixelBudget(PixelSize size) { return size.pixels() <= kPixelBudget; }
 
 }  // namespace wren

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../BoundedRun.h"
 #include "../HostileInputs.h"
 #include "ExportTestSupport.h"
 #include "export/PictureSize.h"
@@ -85,12 +86,19 @@ TEST(DeclaredPixelSize, TheBudgetIsSixtyFourMillionPixels) {
   EXPECT_FALSE(withinPixelBudget({UINT32_MAX, UINT32_MAX}));
 }
 
+// Each input in a child, as the fuzzer's limit on single allocations is not here: what the
+// decoders ask for must stay within the budget's bitmap and a little more.
 TEST(PictureSizeFuzzRegressions, AllSavedInputsKeepTheirPromises) {
   const char* root = std::getenv("WREN_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
   const auto inputs = fuzz::savedInputs(std::filesystem::path(root) / "tests/fuzz/regressions/picture_size");
   if (inputs.empty()) GTEST_SKIP() << "no saved inputs";
-  for (const auto& input : inputs) EXPECT_EQ(fuzz::pictureSizeProblem(input.bytes), std::nullopt) << input.path;
+  for (const auto& input : inputs) {
+    const test::BoundedResult run = test::runBounded({}, [&] { return fuzz::pictureSizeProblem(input.bytes).value_or(""); });
+    EXPECT_TRUE(run.finished) << input.path << ": " << run.describe();
+    EXPECT_EQ(run.output, "") << input.path;
+    EXPECT_LE(run.askedMegabytes, 400) << input.path << ": " << run.describe();
+  }
 }
 
 }  // namespace
