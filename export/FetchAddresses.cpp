@@ -121,7 +121,8 @@ void FetchAddresses::addProxy(std::string_view proxy) {
     ports.push_back(std::atoi(port.get()));
   } else {
     ports.push_back(1080);
-    if (const auto fallback = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)) ports.push_back(std::atoi(fallback.get()));
+    if (const auto fallback = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT))
+      ports.push_back(std::atoi(fallback.get()));
   }
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
