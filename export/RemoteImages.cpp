@@ -13,12 +13,6 @@ namespace wren {
 
 namespace {
 
-// A body larger than this is abandoned: no picture is that big, and it bounds memory.
-// Bodies are counted as they arrive, after any decompression.
-constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
-// All bodies of one export together; transfers that would go past it are abandoned.
-constexpr std::size_t kMaxTotalBodies = 128 * 1024 * 1024;
-
 // Walks blocks and inlines in document order with explicit stacks, so deep nesting
 // cannot exhaust the call stack.
 class SourceCollector {
@@ -108,14 +102,16 @@ class SourceCollector {
 
 // What the transfers of one export share; only the thread running them touches it.
 struct Downloads {
-  explicit Downloads(int loopbackTestPort) : addresses(loopbackTestPort) {}
+  Downloads(int loopbackTestPort, std::size_t maxTotal) : addresses(loopbackTestPort), maxTotalBytes(maxTotal) {}
   FetchAddresses addresses;
+  std::size_t maxTotalBytes;  // bodies are counted as they arrive, after any decompression
   std::size_t totalBytes = 0;
 };
 
 struct Transfer {
   std::string source;
   std::string body;
+  std::size_t maxBytes = 0;  // a larger body is abandoned: it bounds memory
   bool tooLarge = false;
   Downloads* downloads = nullptr;
   CURL* easy = nullptr;
@@ -124,7 +120,7 @@ struct Transfer {
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t->body.size() + n > kMaxBody || t->downloads->totalBytes + n > kMaxTotalBodies) {
+  if (t->body.size() + n > t->maxBytes || t->downloads->totalBytes + n > t->downloads->maxTotalBytes) {
     t->tooLarge = true;
     return 0;  // aborts the transfer
   }
@@ -203,7 +199,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
   initCurlOnce();
 
   const std::size_t count = std::min(sources.size(), settings.maxSources);
-  Downloads downloads(settings.loopbackPortForTests);
+  Downloads downloads(settings.loopbackPortForTests, settings.maxTotalBytes);
   std::vector<Transfer> transfers(count);
   CURLM* multi = curl_multi_init();
   if (!multi) return results;
@@ -211,6 +207,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
   std::vector<CURL*> handles;
   for (std::size_t i = 0; i < count; ++i) {
     transfers[i].source = sources[i];
+    transfers[i].maxBytes = settings.maxBytes;
     transfers[i].downloads = &downloads;
     if (CURL* easy = makeEasy(transfers[i], settings)) {
       curl_multi_add_handle(multi, easy);
@@ -238,7 +235,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
       }
     }
     if (running > 0) curl_multi_poll(multi, nullptr, 0, 200, nullptr);
-  } while (running > 0);
+  } while (running > 0 && !(settings.cancelled != nullptr && *settings.cancelled));
 
   for (CURL* easy : handles) {
     curl_multi_remove_handle(multi, easy);

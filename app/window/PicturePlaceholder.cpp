@@ -1,5 +1,10 @@
 #include "app/window/PicturePlaceholder.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "export/PictureSize.h"
 
 namespace wren {
@@ -8,6 +13,9 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 88;
+// Enough for the header of any picture, frames and icon entries included, but for the
+// rarest files.
+constexpr std::uint64_t kHeadBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -27,6 +35,19 @@ std::optional<std::string> oversizedPicturePlaceholder(std::string_view bytes) {
          "<text x=\"240\" y=\"38\" font-size=\"15\" font-weight=\"bold\">Picture too large to show</text>"
          "<text x=\"240\" y=\"62\" font-size=\"13\">" + dimensions + " pixels; the limit is " + limit +
          " million pixels</text></g></svg>";
+}
+
+std::optional<std::string> oversizedPicturePlaceholder(int fd, std::uint64_t size) {
+  std::string head(static_cast<std::size_t>(std::min(size, kHeadBytes)), '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  head.resize(got);
+  return oversizedPicturePlaceholder(head);
 }
 
 }  // namespace wren

@@ -3,7 +3,8 @@
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]   (default 300 seconds, every target)
 # Targets: parse_render (the engine), docx (the Word export), rtf (the Rich Text export and
 # the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
-# and linear text), picture_size (picture headers against what gdk-pixbuf decodes).
+# and linear text), local_files (which local files a page may read), picture_size (picture
+# headers against what gdk-pixbuf decodes).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -12,7 +13,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math picture_size)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files picture_size)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
@@ -29,7 +30,7 @@ for target in "${targets[@]}"; do
   cp -n "$crashes"/* "$corpus/" 2>/dev/null || true
   extra=()
   case "$target" in
-    decode_text) ;;
+    decode_text | local_files) ;;
     picture_size)
       # The pictures the project ships start the corpus; an allocation past the pixel
       # budget's bitmap (256 MB) means a header was believed that should not have been.
