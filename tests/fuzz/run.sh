@@ -3,8 +3,9 @@
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]   (default 300 seconds, every target)
 # Targets: parse_render (the engine), docx (the Word export), rtf (the Rich Text export and
 # the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
-# and linear text), local_files (which local files a page may read), picture_size (picture
-# headers against what gdk-pixbuf decodes).
+# and linear text), local_files (which local files a page may read), pdf (the PDF finishing
+# step, on malformed printed PDFs), picture_size (picture headers against what gdk-pixbuf
+# decodes).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -13,7 +14,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files picture_size)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf picture_size)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
@@ -31,6 +32,7 @@ for target in "${targets[@]}"; do
   extra=()
   case "$target" in
     decode_text | local_files) ;;
+    pdf) cp -n "$root/tests/fuzz/seeds/pdf/"* "$corpus/" ;;  # small PDFs printed as WebKit prints
     picture_size)
       # The pictures the project ships start the corpus; an allocation past the pixel
       # budget's bitmap (256 MB) means a header was believed that should not have been.
