@@ -5,8 +5,9 @@ namespace wren {
 const std::vector<const char*>& commandForms() {
   static const std::vector<const char*> forms = {
       "[FILE.md...]",
-      "--to html|page [FILE|-]",
+      "--to html|page [FILE|-] [-o OUT]",
       "--to docx|rtf|pdf [FILE|-] -o OUT",
+      "--to pdf --no-page-numbers [FILE|-] -o OUT.pdf",
       "--self-test",
   };
   return forms;
@@ -14,11 +15,16 @@ const std::vector<const char*>& commandForms() {
 
 const std::vector<CommandOption>& commandOptions() {
   static const std::vector<CommandOption> options = {
-      {"--to html [FILE|-]", "write the HTML fragment of FILE (or standard input) to standard output"},
+      {"--to html [FILE|-]", "write the HTML fragment of FILE (or standard input) to standard output, or to OUT with -o"},
       {"--to page [FILE|-]", "write a complete HTML page with the preview style sheet"},
       {"--to docx [FILE|-] -o OUT.docx", "write a Word document, as the window's Word export does"},
       {"--to rtf [FILE|-] -o OUT.rtf", "write a Rich Text document, as the window's Rich Text export does"},
-      {"--to pdf [FILE|-] -o OUT.pdf", "print the page into a PDF, as the window's PDF export does (needs a display)"},
+      {"--to pdf [FILE|-] -o OUT.pdf",
+       "print the page into a PDF, as the window's PDF export does, with links, bookmarks and page numbers (needs "
+       "a display, or Xvfb installed)"},
+      {"--no-page-numbers", "with --to pdf: no page numbers and title in the margins"},
+      {"-o OUT", "write to OUT: a file is replaced only once the new one is whole, through a symbolic link and "
+                 "keeping its permissions; a named pipe or a device is written as it is; - is standard output"},
       {"--self-test", "run the Markdown engine's conformance check"},
       {"--help", "show this help"},
       {"--version", "show the version"},
@@ -28,7 +34,7 @@ const std::vector<CommandOption>& commandOptions() {
 
 const char* commandSummary() {
   return "Without options, opens the files (or the welcome document) in the reader; a reader already running "
-         "opens them in new windows.";
+         "opens them in new windows. Names after -- are files, even those that start with -.";
 }
 
 std::string usageText() {

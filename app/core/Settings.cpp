@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/core/AtomicFile.h"
+#include "app/core/FileReading.h"
+
 namespace wren {
 
 namespace {
@@ -15,6 +18,8 @@ constexpr const char* kWindowGroup = "WrenMarkdownReader";
 constexpr const char* kToolbarKey = "ToolbarItems";
 constexpr const char* kOutlineShownKey = "OutlineShown";
 constexpr const char* kOutlineWidthKey = "OutlineWidth";
+constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
+constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
 
 struct KeyFile {
   KeyFile() : file(g_key_file_new()) {}
@@ -34,6 +39,18 @@ std::optional<int> readInt(GKeyFile* file, const char* group, const char* key) {
   return value;
 }
 
+enum class Loaded { Keys, Missing, Unreadable };
+
+// The file's keys: none when it is missing or damaged; none either, and the file is left
+// alone, when it cannot be read: not a regular file (a named pipe would block the start),
+// larger than any settings file, or not readable.
+Loaded loadKeys(GKeyFile* keys, const std::string& path) {
+  const std::optional<std::string> bytes = readFileBounded(path, {kSettingsSizeLimit});
+  if (!bytes) return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) ? Loaded::Unreadable : Loaded::Missing;
+  const bool parsed = g_key_file_load_from_data(keys, bytes->data(), bytes->size(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  return parsed ? Loaded::Keys : Loaded::Missing;
+}
+
 }  // namespace
 
 std::string Settings::defaultPath() {
@@ -49,16 +66,11 @@ Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
 
 void Settings::load() {
   KeyFile keys;
-  if (!g_key_file_load_from_file(keys.file, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr)) {
-    return;
-  }
+  if (loadKeys(keys.file, path_) != Loaded::Keys) return;
   GError* error = nullptr;
   double zoom = g_key_file_get_double(keys.file, kReaderGroup, kZoomKey, &error);
-  if (error == nullptr) {
-    zoom_ = zoom;
-  } else {
-    g_error_free(error);
-  }
+  if (error == nullptr) zoom_ = zoom;
+  g_clear_error(&error);
   gsize count = 0;
   if (char** items = g_key_file_get_string_list(keys.file, kWindowGroup, kToolbarKey, &count, nullptr)) {
     toolbarItems_ = std::vector<std::string>(items, items + count);
@@ -66,6 +78,9 @@ void Settings::load() {
   }
   outlineShown_ = g_key_file_get_boolean(keys.file, kWindowGroup, kOutlineShownKey, nullptr);
   outlineWidth_ = readInt(keys.file, kWindowGroup, kOutlineWidthKey);
+  const bool pageNumbers = g_key_file_get_boolean(keys.file, kReaderGroup, kPageNumbersKey, &error);
+  if (error == nullptr) pageNumbersInPrint_ = pageNumbers;  // missing: on
+  g_clear_error(&error);
   std::optional<int> width = readInt(keys.file, kWindowGroup, "Width");
   std::optional<int> height = readInt(keys.file, kWindowGroup, "Height");
   if (width && height) windowSize_ = WindowSize{*width, *height};
@@ -73,8 +88,8 @@ void Settings::load() {
 
 bool Settings::save() const {
   KeyFile keys;
-  // Keep whatever else the file holds.
-  g_key_file_load_from_file(keys.file, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  // Keep whatever else the file holds, and a file that cannot be read as it is.
+  if (loadKeys(keys.file, path_) == Loaded::Unreadable) return false;
   if (zoom_) g_key_file_set_double(keys.file, kReaderGroup, kZoomKey, *zoom_);
   if (toolbarItems_) {
     std::vector<const char*> items;
@@ -84,6 +99,7 @@ bool Settings::save() const {
     g_key_file_remove_key(keys.file, kWindowGroup, kToolbarKey, nullptr);
   }
   g_key_file_set_boolean(keys.file, kWindowGroup, kOutlineShownKey, outlineShown_);
+  g_key_file_set_boolean(keys.file, kReaderGroup, kPageNumbersKey, pageNumbersInPrint_);
   if (outlineWidth_) g_key_file_set_integer(keys.file, kWindowGroup, kOutlineWidthKey, *outlineWidth_);
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
@@ -92,7 +108,13 @@ bool Settings::save() const {
   char* folder = g_path_get_dirname(path_.c_str());
   g_mkdir_with_parents(folder, 0700);
   g_free(folder);
-  return g_key_file_save_to_file(keys.file, path_.c_str(), nullptr);
+  gsize length = 0;
+  char* data = g_key_file_to_data(keys.file, &length, nullptr);
+  // Through a symbolic link (settings kept with other dotfiles), keeping the permissions.
+  std::string error;
+  const bool saved = writeFileAtomically(path_, std::string_view(data, length), error, {.allowStreams = false});
+  g_free(data);
+  return saved;
 }
 
 double Settings::storedZoom() const {
@@ -122,6 +144,12 @@ std::optional<int> Settings::outlineWidth() const {
 void Settings::setOutlineWidth(int width) {
   if (outlineWidth_ == width) return;
   outlineWidth_ = width;
+  save();
+}
+
+void Settings::setPageNumbersInPrint(bool shown) {
+  if (shown == pageNumbersInPrint_) return;
+  pageNumbersInPrint_ = shown;
   save();
 }
 
