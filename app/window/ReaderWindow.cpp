@@ -12,6 +12,7 @@
 #include "app/window/Focus.h"
 #include "app/window/ToolbarDialog.h"
 #include "app/core/WindowGeometry.h"
+#include "app/core/PagePieces.h"
 #include "app/core/PreviewPage.h"
 #include "markdown/HTMLRenderer.h"
 
@@ -49,7 +50,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
       window_(GTK_WINDOW(gtk_application_window_new(application))),
       preview_(services.settings->storedZoom()),
       toolbar_(buildReaderToolbar()),
-      previewFind_(preview_.view(), toolbar_.searchEntry) {
+      previewFind_(preview_, toolbar_.searchEntry, [this] { return document_.markdown(); }) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
   gtk_window_set_title(window_, document.displayName().c_str());
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
@@ -190,6 +191,18 @@ void ReaderWindow::reload(bool initial) {
   // The web content process starts while the page is built.
   if (initial) preview_.warmUp();
   updateOutline();
+  std::optional<std::string> base = schemeURLForPath(document_.path());
+  if (base && showsInPieces(document_.text().size())) {
+    // A long document: the page comes a piece at a time, written as it is shown.
+    renderJobs_.supersede();
+    preview_.setReadableFolders(readableFolders());
+    pictureNotice_.clear();
+    preview_.loadPieces(document_.markdown(), document_.displayName(), *base, !initial);
+    lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
+    sourceStale_ = true;
+    if (isMarkdownVisible()) fillSourcePane();
+    return;
+  }
   const auto show = [this, initial](std::string page, double milliseconds) {
     lastRenderMilliseconds_ = milliseconds;
     std::optional<std::string> base = schemeURLForPath(document_.path());

@@ -20,6 +20,7 @@
 #include "app/window/ReaderWindowToolbar.h"
 #include "app/core/Settings.h"
 #include "app/window/SourcePane.h"
+#include "app/window/WholePage.h"
 
 namespace wren {
 
@@ -125,7 +126,10 @@ class ReaderWindow final : public DocumentView {
   void buildLayout();
   void installActions();
   void openLink(const std::string& url);
-  void printLoadedPage();
+  // Runs `task` with a view holding the whole page, loaded: the preview's, or for a page
+  // shown a piece at a time a whole one laid out unseen.
+  void withPrintablePage(std::function<void(WebKitWebView* view)> task);
+  void printLoadedPage(WebKitWebView* view);
   void copySelection();
   void selectAll();
   void toggleToolbar();
@@ -159,6 +163,7 @@ class ReaderWindow final : public DocumentView {
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
+  std::unique_ptr<WholePage> wholePage_;  // the last page laid out whole for printing
   double lastRenderMilliseconds_ = 0;
   PageRenderJobs renderJobs_;  // after what its pages' hand-over uses, so it goes first
   double lastSourceMilliseconds_ = 0;
