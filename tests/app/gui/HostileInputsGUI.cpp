@@ -165,18 +165,9 @@ TEST_F(HostileInputs, RemotePicturesComeThroughTheReaderWithinItsLimits) {
 TEST_F(HostileInputs, RemotePicturesNeverReachTheMachineItselfOrItsNetwork) {
   CountingServer other{readAll(resourceFolder() + "/welcome-picture.png")};
   const std::string port = std::to_string(other.port());
-  ScratchFolder::write(document, "# Private
-
-![a](" + other.url("/a.png") + ")
-
-![b](http://localhost:" + port +
-                                     "/b.png)
-
-![c](http://[::ffff:127.0.0.1]:" + port + "/c.png)
-
-![d](" +
-                                     server.url("/d.png") + ")
-");
+  ScratchFolder::write(document, "# Private\n\n![a](" + other.url("/a.png") + ")\n\n![b](http://localhost:" + port +
+                                     "/b.png)\n\n![c](http://[::ffff:127.0.0.1]:" + port + "/c.png)\n\n![d](" +
+                                     server.url("/d.png") + ")\n");
   ResourceGuard guard(1024, 60);
   ReaderWindow* window = openWithin(guard, document);
   ASSERT_NE(window, nullptr);
