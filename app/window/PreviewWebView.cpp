@@ -257,8 +257,7 @@ void PreviewWebView::warmUp() {
   webkit_web_view_load_html(view_, "<!DOCTYPE html><html></html>", nullptr);
 }
 
-void PreviewWebView::startLoad(const std::string& html) {
-  pieces_->end();
+void PreviewWebView::beginLoad() {
   warmingUp_ = false;
   pageLoaded_ = false;
   lastLoadFailed_ = false;
@@ -268,18 +267,16 @@ void PreviewWebView::startLoad(const std::string& html) {
   requests->onRefusedOutside = [this](const std::string& path) {
     if (onFileOutside) onFileOutside(path);
   };
+}
+
+void PreviewWebView::startLoad(const std::string& html) {
+  pieces_->end();
+  beginLoad();
   webkit_web_view_load_html(view_, html.c_str(), baseURL_ ? baseURL_->c_str() : nullptr);
 }
 
 void PreviewWebView::startStreamedLoad(GInputStream* page) {
-  warmingUp_ = false;
-  pageLoaded_ = false;
-  lastLoadFailed_ = false;
-  loadStarted_ = g_get_monotonic_time();
-  const std::shared_ptr<PageRequests> requests = beginPageRequests(view_, readableFolders_);
-  requests->onRefusedOutside = [this](const std::string& path) {
-    if (onFileOutside) onFileOutside(path);
-  };
+  beginLoad();
   // The view asks our scheme for the document's own address, and gets the page as it is
   // written.
   offerPage(view_, *baseURL_, page);

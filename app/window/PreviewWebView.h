@@ -98,6 +98,8 @@ class PreviewWebView {
   static gboolean onDrop(GtkDropTarget*, const GValue*, double, double, gpointer);
   static GdkDragAction onDragMotion(GtkDropTarget*, double, double, gpointer);
   void installZoomGestures();
+  // What every load begins with: the state of the page before, and its requests, reset.
+  void beginLoad();
   void startLoad(const std::string& html);
   void startStreamedLoad(GInputStream* page);
   // Reads the place of the page shown, then runs `load` with it; while an earlier reload
