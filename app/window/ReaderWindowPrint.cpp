@@ -1,9 +1,31 @@
 // Printing the preview: the print dialog, page setup, and printing into a PDF file.
 
+#include "app/core/ExportNaming.h"
 #include "app/window/PdfPrinting.h"
 #include "app/window/ReaderWindow.h"
 
 namespace wren {
+
+namespace {
+
+// Printing to a file suggests the document's name with ".pdf" in the document's folder
+// (the welcome document's is the program's own: the Documents folder then), not GTK's
+// "output.pdf" in whatever folder the program was started from.
+std::string suggestedPrintFileURI(const ReaderDocument& document) {
+  std::optional<std::string> folder = exportDirectory(document.path(), document.isResourceDocument());
+  if (!folder) {
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    folder = documents != nullptr ? documents : g_get_home_dir();
+  }
+  char* path = g_build_filename(folder->c_str(), (exportBaseName(document.path()) + ".pdf").c_str(), nullptr);
+  char* uri = g_filename_to_uri(path, nullptr, nullptr);
+  std::string result = uri != nullptr ? uri : "";
+  g_free(uri);
+  g_free(path);
+  return result;
+}
+
+}  // namespace
 
 GtkPageSetup* ReaderWindow::pageSetup() {
   if (!pageSetup_) pageSetup_ = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
@@ -14,7 +36,14 @@ void ReaderWindow::print() {
   // The job is named after the page title, the file's name.
   WebKitPrintOperation* operation = webkit_print_operation_new(preview_.view());
   webkit_print_operation_set_page_setup(operation, pageSetup());
-  if (printSettings_) webkit_print_operation_set_print_settings(operation, printSettings_.get());
+  // What the dialog chose last time, with a file named after the document unless a file was
+  // chosen then.
+  GObjectPtr<GtkPrintSettings> settings = GObjectPtr<GtkPrintSettings>::adopt(
+      printSettings_ ? gtk_print_settings_copy(printSettings_.get()) : gtk_print_settings_new());
+  if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) == nullptr) {
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(document_).c_str());
+  }
+  webkit_print_operation_set_print_settings(operation, settings.get());
   const WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(operation, window_);
   if (response == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     // What the user chose in the dialog (printer, copies, paper) stays for this document.
