@@ -16,6 +16,29 @@ namespace {
 
 using PageNoticesGUI = ReaderFixture;
 
+// Saves a picture of the page alone when WREN_SCREENSHOT_DIR names a folder.
+void maybeSavePagePicture(ReaderWindow& window, const std::string& name) {
+  const char* folder = g_getenv("WREN_SCREENSHOT_DIR");
+  if (folder == nullptr) return;
+  runFor(300);
+  struct Shot {
+    std::string path;
+    bool done = false;
+  } shot{std::string(folder) + "/" + name};
+  webkit_web_view_get_snapshot(window.preview().view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               nullptr, [](GObject* view, GAsyncResult* result, gpointer data) {
+                                 auto* shot = static_cast<Shot*>(data);
+                                 GdkTexture* texture =
+                                     webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+                                 if (texture != nullptr) {
+                                   gdk_texture_save_to_png(texture, shot->path.c_str());
+                                   g_object_unref(texture);
+                                 }
+                                 shot->done = true;
+                               }, &shot);
+  EXPECT_TRUE(runUntil([&] { return shot.done; }, 5000)) << name;
+}
+
 std::string pageText(ReaderWindow& window) {
   return ReaderFixture::evaluate(window, "document.querySelector('article').textContent.trim()");
 }
@@ -138,7 +161,7 @@ TEST_F(PageNoticesGUI, APictureThatCannotBeShownShowsItsAltText) {
       *window, "[...document.querySelectorAll('.missing-picture')].map(e => e.textContent).sort().join('|')",
       "A missing picture|An unreachable one|Raw and gone"));
   EXPECT_EQ(evaluate(*window, "[...document.images].filter(i => !i.hidden).map(i => i.alt).join('|')"), "Shown|");
-  maybeSaveWindowPicture(window->window(), "missing-pictures.png");
+  maybeSavePagePicture(*window, "missing-pictures.png");
 }
 
 TEST_F(PageNoticesGUI, OrderedTaskListsShowTheNumberAndTheBox) {
@@ -155,7 +178,7 @@ TEST_F(PageNoticesGUI, OrderedTaskListsShowTheNumberAndTheBox) {
   EXPECT_EQ(evaluate(*window, "String(document.querySelector('ul input').getBoundingClientRect().left <"
                               " document.querySelector('ul li').getBoundingClientRect().left)"),
             "true");
-  maybeSaveWindowPicture(window->window(), "ordered-task-list.png");
+  maybeSavePagePicture(*window, "ordered-task-list.png");
 }
 
 }  // namespace

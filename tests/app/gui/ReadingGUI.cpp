@@ -112,7 +112,7 @@ TEST_F(ReadingGUI, ALinkToAnAnchorOfAnotherDocumentOpensItThere) {
 }
 
 std::string detailsDocument() {
-  return "# Top\n\nJump [inside](#hidden-heading).\n\n" + filler(60) +
+  return "# Top\n\nJump [inside](#hidden-heading) past the first needle.\n\n" + filler(60) +
          "<details>\n<summary>More</summary>\n\n## Hidden Heading\n\nA secret needle lies here.\n\n</details>\n\n" +
          filler(60);
 }
@@ -163,11 +163,14 @@ TEST_F(ReadingGUI, FindOpensAClosedDetailsElementAndShowsTheMatch) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   PreviewFind& find = window->previewFind();
-  find.setQuery("secret needle");
+  // The first match is above the closed element, the next one inside it.
+  find.setQuery("needle");
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
-  EXPECT_EQ(find.matchCount(), 1u);
+  EXPECT_EQ(find.matchCount(), 2u);
+  EXPECT_EQ(evaluate(*window, "getSelection().anchorNode.parentElement.tagName"), "P");
+  ASSERT_TRUE(searched(find, &PreviewFind::findNext));
   EXPECT_EQ(evaluate(*window, kDetailsOpen), "true");
-  EXPECT_TRUE(waitForScript(*window, "getSelection().toString()", "secret needle"));
+  EXPECT_TRUE(waitForScript(*window, "getSelection().anchorNode.textContent", "A secret needle lies here."));
   EXPECT_TRUE(runUntil([&] { return selectionInView(*window) == "true"; }, 3000)) << selectionInView(*window);
 }
 
@@ -187,6 +190,7 @@ TEST_F(ReadingGUI, FindInThePageSaysWhichMatchOfHowMany) {
   EXPECT_EQ(countShown(*window), "1 of 4");
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
   EXPECT_EQ(countShown(*window), "2 of 4");
+  maybeSaveWindowPicture(window->window(), "find-count.png");
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
   EXPECT_EQ(countShown(*window), "4 of 4");
@@ -203,7 +207,6 @@ TEST_F(ReadingGUI, FindInThePageSaysWhichMatchOfHowMany) {
   EXPECT_EQ(countShown(*window), "No matches");
   find.setQuery("");
   EXPECT_TRUE(runUntil([&] { return countShown(*window) == "(hidden)"; }, 3000)) << countShown(*window);
-  maybeSaveWindowPicture(window->window(), "find-count.png");
 }
 
 TEST_F(ReadingGUI, EditingKeysInTheFindFieldBelongToTheField) {
