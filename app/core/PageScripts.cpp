@@ -45,43 +45,49 @@ std::string scrollToScript(double position) {
   if (!(position >= kPartPlaces && position < kPartPlaces * 1e6)) return "window.scrollTo(0, " + number(position) + ")";
   const double place = position - kPartPlaces;
   const double part = std::floor(place / 1e7);
-  return "(() => { const parts = document.querySelectorAll('article.markdown-body > .page-part');"
+  return "(() => { const parts = Document.prototype.querySelectorAll.call(document, "
+         "'article.markdown-body > .page-part');"
          " if (parts.length === 0) return; const part = parts[Math.min(" + number(part - 1) +
-         ", parts.length - 1)]; part.scrollIntoView();"
-         " window.scrollTo(0, window.scrollY + part.getBoundingClientRect().top + " + number(place - part * 1e7) +
-         "); })()";
+         ", parts.length - 1)]; Element.prototype.scrollIntoView.call(part);"
+         " window.scrollTo(0, window.scrollY + Element.prototype.getBoundingClientRect.call(part).top + " +
+         number(place - part * 1e7) + "); })()";
 }
 
 // scrollIntoView, not an offset read off the element: in a page of parts the web view lays
 // out the parts around the element first, which an offset taken before would not see.
 std::string scrollToAnchorScript(const std::string& id) {
-  return "(() => { const e = document.getElementById(" + jsString(id) +
+  return "(() => { const e = Document.prototype.getElementById.call(document, " + jsString(id) +
          "); if (!e) return false;"
-         " for (let d = e.parentElement; d; d = d.parentElement) if (d.tagName === 'DETAILS' && !d.open) d.open = true;"
-         " e.scrollIntoView({block: 'start'}); return true; })()";
+         " const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;"
+         " for (let d = parent.call(e); d; d = parent.call(d))"
+         "   if (d instanceof HTMLDetailsElement) Element.prototype.setAttribute.call(d, 'open', '');"
+         " Element.prototype.scrollIntoView.call(e, {block: 'start'}); return true; })()";
 }
 
 // The match's number is the number of matches in the page's text before it, plus one; the
 // text is compared as the find does, ignoring letter case, with white space runs as one space.
 std::string findPlaceScript(const std::string& query) {
   return "((query) => {"
-         " const selection = getSelection(); if (!selection.rangeCount) return 0;"
-         " const range = selection.getRangeAt(0);"
+         " const selection = window.getSelection(); if (!selection || !selection.rangeCount) return 0;"
+         " const range = selection.getRangeAt(0); const start = range.startContainer;"
+         " const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;"
          " const box = range.getBoundingClientRect();"
-         " if (box.bottom < 0 || box.top > innerHeight || (box.width === 0 && box.height === 0)) {"
-         "   const e = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement;"
-         "   if (e) e.scrollIntoView({block: 'center'}); }"
-         " const article = document.querySelector('article.markdown-body') || document.body;"
-         " if (!article.contains(range.startContainer)) return 0;"
+         " if (box.bottom < 0 || box.top > window.innerHeight || (box.width === 0 && box.height === 0)) {"
+         "   const e = start instanceof Element ? start : parent.call(start);"
+         "   if (e) Element.prototype.scrollIntoView.call(e, {block: 'center'}); }"
+         " const article = Document.prototype.querySelector.call(document, 'article.markdown-body');"
+         " if (!article || !Node.prototype.contains.call(article, start)) return 0;"
          " const fold = (s) => s.toLowerCase().replace(/\\s+/g, ' ');"
          " const needle = fold(query); if (!needle) return 0;"
-         " const unseen = (n) => n.parentElement && n.parentElement.closest('annotation, annotation-xml, style, script, [hidden]');"
-         " const walker = document.createTreeWalker(article, NodeFilter.SHOW_TEXT);"
+         " const unseen = (n) => { const p = parent.call(n);"
+         "   return p && Element.prototype.closest.call(p, 'annotation, annotation-xml, style, script, [hidden]'); };"
+         " const data = Object.getOwnPropertyDescriptor(CharacterData.prototype, 'data').get;"
+         " const walker = Document.prototype.createTreeWalker.call(document, article, NodeFilter.SHOW_TEXT);"
          " let text = '';"
          " for (let n = walker.nextNode(); n; n = walker.nextNode()) {"
-         "   if (n === range.startContainer) { text += n.data.slice(0, range.startOffset); break; }"
+         "   if (n === start) { text += data.call(n).slice(0, range.startOffset); break; }"
          "   if (range.comparePoint(n, 0) >= 0) break;"
-         "   if (!unseen(n)) text += n.data; }"
+         "   if (!unseen(n)) text += data.call(n); }"
          " text = fold(text); let count = 0;"
          " for (let at = text.indexOf(needle); at !== -1; at = text.indexOf(needle, at + needle.length)) ++count;"
          " return count + 1; })(" + jsString(query) + ")";
@@ -91,24 +97,27 @@ std::string zoomPlaceScript(double x, double y) {
   return "((x, y) => { window.wrenZoomPlace = null;"
          " if (window.scrollY === 0 && y <= 1) return;"
          " if (x < 0) x = window.innerWidth / 2;"
-         " let target = document.elementFromPoint(x, y);"
-         " const caret = document.caretRangeFromPoint(x, y);"
-         " if (caret && caret.startContainer.nodeType === 3 && caret.startContainer.length > 0) {"
+         " const rect = (target) => (target instanceof Range ? target.getBoundingClientRect()"
+         "   : Element.prototype.getBoundingClientRect.call(target));"
+         " let target = Document.prototype.elementFromPoint.call(document, x, y);"
+         " const caret = Document.prototype.caretRangeFromPoint.call(document, x, y);"
+         " if (caret && caret.startContainer instanceof Text && caret.startContainer.length > 0) {"
          "   const t = caret.startContainer; const at = Math.min(caret.startOffset, t.length - 1);"
-         "   const letter = document.createRange(); letter.setStart(t, at); letter.setEnd(t, at + 1);"
+         "   const letter = Document.prototype.createRange.call(document); letter.setStart(t, at); letter.setEnd(t, at + 1);"
          "   if (letter.getBoundingClientRect().height > 0) target = letter; }"
-         " if (target) window.wrenZoomPlace = {target, top: target.getBoundingClientRect().top, width: window.innerWidth};"
+         " if (target) window.wrenZoomPlace = {target, rect, top: rect(target).top, width: window.innerWidth};"
          " })(" + number(x) + ", " + number(y) + ")";
 }
 
 // The page takes the new zoom a frame or so after the script has run: it waits until the
-// width of the view (in the page's units) has changed, for at most half a second.
+// width of the view (in the page's units) has changed, for at most half a second. Scroll
+// offsets are whole pixels: a second step takes up what the first rounded away.
 std::string zoomRestoreScript(double ratio) {
   return "((ratio) => { const place = window.wrenZoomPlace; window.wrenZoomPlace = null; if (!place) return;"
          " let frames = 0;"
          " const restore = () => {"
-         "   if (window.innerWidth === place.width && ++frames < 30) { requestAnimationFrame(restore); return; }"
-         "   const off = () => place.target.getBoundingClientRect().top - place.top * ratio;"
+         "   if (window.innerWidth === place.width && ++frames < 30) { window.requestAnimationFrame(restore); return; }"
+         "   const off = () => place.rect(place.target).top - place.top * ratio;"
          "   window.scrollBy(0, Math.round(off()));"
          "   const rest = Math.round(off()); if (rest !== 0) window.scrollBy(0, rest); };"
          " restore(); })(" + number(ratio) + ")";

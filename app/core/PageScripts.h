@@ -12,14 +12,16 @@ namespace wren {
 // parts above it are not laid out again but only estimated, which an offset would not.
 inline constexpr double kPartPlaces = 1e12;
 inline constexpr const char* kScrollPositionScript = R"JS((() => {
-  const parts = document.querySelectorAll('article.markdown-body > .page-part');
+  const all = (selector) => Document.prototype.querySelectorAll.call(document, selector);
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  const parts = all('article.markdown-body > .page-part');
   let low = 0, high = parts.length;  // the first part below the top of the view
   while (low < high) {
     const middle = (low + high) >> 1;
-    if (parts[middle].getBoundingClientRect().top <= 0) low = middle + 1; else high = middle;
+    if (top(parts[middle]) <= 0) low = middle + 1; else high = middle;
   }
   if (low === 0) return window.scrollY;
-  return 1e12 + low * 1e7 + Math.min(-parts[low - 1].getBoundingClientRect().top, 9999999);
+  return 1e12 + low * 1e7 + Math.min(-top(parts[low - 1]), 9999999);
 })())JS";
 
 // Scrolls back to a place kScrollPositionScript gave: "window.scrollTo(0, Y)" for an offset,
@@ -31,10 +33,10 @@ std::string scrollToScript(double position);
 // `details` elements around it first; "true" when there is one.
 std::string scrollToAnchorScript(const std::string& id);
 
-// After a find has selected a match: brings it into view when it is not (a match inside a
-// `details` element that the find has just opened is left where it was), and answers which
-// match it is, counted from the top of the page (1 for the first), or 0 when that cannot be
-// told.
+// After a find has selected a match: brings it into view when it is not (WebKit's find opens
+// a closed `details` element around a match but may leave the match out of view), and
+// answers which match it is, counted from the top of the page (1 for the first), or 0 when
+// that cannot be told.
 std::string findPlaceScript(const std::string& query);
 
 // Zooming keeps the reader's place: the first script, run before the zoom changes, notes
@@ -56,6 +58,12 @@ inline constexpr const char* kHeadingInViewMessage = "wrenHeadingInView";
 // at the top, which is laid out as it is in view (and of those before it while none is
 // found): parts out of view are never laid out for it.
 inline constexpr const char* kHeadingObserverScript = R"JS((() => {
+  // The DOM's own methods, called on the elements: a name in the page (an element named
+  // querySelectorAll) cannot stand in for them.
+  const find = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelectorAll.call(root, selector);
+  const findOne = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelector.call(root, selector);
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  const children = Object.getOwnPropertyDescriptor(Element.prototype, 'children').get;
   const selector = 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]';
   let last = null;
   let pending = false;
@@ -64,24 +72,25 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
     let low = 0, high = elements.length;
     while (low < high) {
       const middle = (low + high) >> 1;
-      if (elements[middle].getBoundingClientRect().top <= 8) low = middle + 1; else high = middle;
+      if (top(elements[middle]) <= 8) low = middle + 1; else high = middle;
     }
     return low - 1;
   };
+  const idOf = (element) => Element.prototype.getAttribute.call(element, 'id');
   const headingInView = () => {
-    const article = document.querySelector('article.markdown-body');
-    if (article && article.querySelector(':scope > .page-part')) {
-      const tops = article.children;
+    const article = findOne(document, 'article.markdown-body');
+    if (article && findOne(article, ':scope > .page-part')) {
+      const tops = children.call(article);
       for (let k = lastAbove(tops); k >= 0; --k) {
-        const inside = tops[k].querySelectorAll(selector);
+        const inside = find(tops[k], selector);
         const h = lastAbove(inside);
-        if (h >= 0) return inside[h].id;
+        if (h >= 0) return idOf(inside[h]);
       }
       return '';
     }
-    const all = document.querySelectorAll(selector);
+    const all = find(document, selector);
     const h = lastAbove(all);
-    return h >= 0 ? all[h].id : '';
+    return h >= 0 ? idOf(all[h]) : '';
   };
   const report = () => {
     pending = false;
@@ -97,73 +106,111 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
   soon();
 })();)JS";
 
-// A picture that cannot be shown (missing, unreadable, blocked) shows its alt text, as
-// browsers do, instead of the web view's bare broken-picture box.
+// Pictures of the page's own HTML with an http(s) address, which its content policy keeps
+// from loading, load through the wren-remote scheme instead (as the Markdown pictures do);
+// srcset candidates and <source> elements that name remote addresses are dropped, leaving
+// the plain address. Runs in the reader's world, with the DOM's own methods.
+inline constexpr const char* kRemotePicturesScript = R"JS((() => {
+  const remote = (address) => /^https?:/i.test(address);
+  const get = Element.prototype.getAttribute, set = Element.prototype.setAttribute;
+  const drop = Element.prototype.removeAttribute, remove = Element.prototype.remove;
+  const all = (selector) => Document.prototype.querySelectorAll.call(document, selector);
+  for (const source of all('picture > source[srcset]')) {
+    if (remote(String(get.call(source, 'srcset')).trim())) remove.call(source);
+  }
+  for (const img of all('img')) {
+    const srcset = get.call(img, 'srcset');
+    if (srcset !== null && /(^|,)\s*https?:/i.test(srcset)) {
+      drop.call(img, 'srcset');
+      drop.call(img, 'sizes');
+    }
+    const src = get.call(img, 'src');
+    if (src !== null && remote(src.trim())) set.call(img, 'src', 'wren-remote:' + encodeURIComponent(src.trim()));
+  }
+})();)JS";
+
+// A picture that cannot be shown (missing, unreadable, refused) shows its alt text, as
+// browsers do, instead of the web view's bare broken-picture box. Runs in the reader's world,
+// with the DOM's own methods.
 inline constexpr const char* kMissingPictureScript = R"JS((() => {
+  const property = (proto, name) => Object.getOwnPropertyDescriptor(proto, name);
+  const get = Element.prototype.getAttribute, set = Element.prototype.setAttribute;
+  const hidden = property(HTMLElement.prototype, 'hidden');
+  const connected = property(Node.prototype, 'isConnected').get;
+  const textContent = property(Node.prototype, 'textContent').set;
   const standIn = (img) => {
-    const alt = img.getAttribute('alt');
-    if (!alt || img.hidden || !img.isConnected) return;
-    const text = document.createElement('span');
-    text.className = 'missing-picture';
-    text.setAttribute('role', 'img');
-    text.setAttribute('aria-label', alt);
-    text.textContent = alt;
-    if (img.title) text.title = img.title;
-    img.after(text);
-    img.hidden = true;
+    const alt = get.call(img, 'alt');
+    if (!alt || hidden.get.call(img) || !connected.call(img)) return;
+    const text = Document.prototype.createElement.call(document, 'span');
+    set.call(text, 'class', 'missing-picture');
+    set.call(text, 'role', 'img');
+    set.call(text, 'aria-label', alt);
+    const title = get.call(img, 'title');
+    if (title) set.call(text, 'title', title);
+    textContent.call(text, alt);
+    Element.prototype.after.call(img, text);
+    hidden.set.call(img, true);
   };
-  document.addEventListener('error', (event) => {
+  EventTarget.prototype.addEventListener.call(document, 'error', (event) => {
     if (event.target instanceof HTMLImageElement) standIn(event.target);
   }, true);
   // Those that failed before this script ran: decoding a broken picture fails.
-  for (const img of document.images) {
-    if (img.complete && img.naturalWidth === 0) img.decode().catch(() => standIn(img));
+  const complete = property(HTMLImageElement.prototype, 'complete').get;
+  const naturalWidth = property(HTMLImageElement.prototype, 'naturalWidth').get;
+  for (const img of Document.prototype.querySelectorAll.call(document, 'img')) {
+    if (complete.call(img) && naturalWidth.call(img) === 0) {
+      HTMLImageElement.prototype.decode.call(img).catch(() => standIn(img));
+    }
   }
 })();)JS";
 
 // Printing keeps a heading on the page of what follows it: while the page prints, each
 // heading (with the headings right after it) is wrapped together with the next block when
 // that block is short, or with room for the first lines of a long one; the wrapper must not
-// be broken across pages (the style sheet's .keep-with-next). Afterwards the page is as it was.
+// be broken across pages (the style sheet's .keep-with-next). Afterwards the page is as it
+// was. Runs in the reader's world, with the DOM's own methods.
 inline constexpr const char* kPrintKeepScript = R"JS((() => {
-  const isHeading = (e) => /^H[1-6]$/.test(e.tagName);
+  const getter = (proto, name) => Object.getOwnPropertyDescriptor(proto, name).get;
+  const first = getter(Element.prototype, 'firstElementChild');
+  const next = getter(Element.prototype, 'nextElementSibling');
+  const name = getter(Element.prototype, 'localName');
+  const children = getter(Element.prototype, 'children');
+  const height = (e) => Element.prototype.getBoundingClientRect.call(e).height;
+  const isHeading = (e) => /^h[1-6]$/.test(name.call(e));
+  const block = (className) => {
+    const e = Document.prototype.createElement.call(document, 'div');
+    Element.prototype.setAttribute.call(e, 'class', className);
+    return e;
+  };
   const shortBlock = 360;  // in the page's units: about a third of a printed page
   let wrappers = [];
   const group = (container) => {
-    for (let e = container.firstElementChild; e;) {
-      if (!isHeading(e)) { e = e.nextElementSibling; continue; }
+    for (let e = first.call(container); e;) {
+      if (!isHeading(e)) { e = next.call(e); continue; }
       const members = [e];
-      let next = e.nextElementSibling;
-      while (next && isHeading(next)) { members.push(next); next = next.nextElementSibling; }
-      if (!next) break;
-      const whole = next.getBoundingClientRect().height <= shortBlock;
-      const wrapper = document.createElement('div');
-      wrapper.className = 'keep-with-next';
-      e.before(wrapper);
-      wrapper.append(...members);
-      if (whole) {
-        wrapper.append(next);
-      } else {
-        const room = document.createElement('div');
-        room.className = 'keep-room';
-        wrapper.append(room);
-      }
-      wrappers.push(wrapper);
-      e = wrapper.nextElementSibling;
+      let after = next.call(e);
+      while (after && isHeading(after)) { members.push(after); after = next.call(after); }
+      if (!after) break;
+      const room = height(after) <= shortBlock ? null : block('keep-room');
+      const wrapper = block('keep-with-next');
+      Element.prototype.before.call(e, wrapper);
+      Element.prototype.append.call(wrapper, ...members, room || after);
+      wrappers.push({wrapper, room});
+      e = next.call(wrapper);
     }
   };
-  addEventListener('beforeprint', () => {
-    const article = document.querySelector('article.markdown-body');
+  EventTarget.prototype.addEventListener.call(window, 'beforeprint', () => {
+    const article = Document.prototype.querySelector.call(document, 'article.markdown-body');
     if (!article || wrappers.length) return;
     group(article);
-    for (const part of article.querySelectorAll(':scope > .page-part')) group(part);
+    for (const part of Element.prototype.querySelectorAll.call(article, ':scope > .page-part')) group(part);
   });
-  addEventListener('afterprint', () => {
-    for (const wrapper of wrappers) {
-      for (const child of [...wrapper.children]) {
-        if (!child.classList.contains('keep-room')) wrapper.before(child);
+  EventTarget.prototype.addEventListener.call(window, 'afterprint', () => {
+    for (const {wrapper, room} of wrappers) {
+      for (const child of [...children.call(wrapper)]) {
+        if (child !== room) Element.prototype.before.call(wrapper, child);
       }
-      wrapper.remove();
+      Element.prototype.remove.call(wrapper);
     }
     wrappers = [];
   });

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/core/DocumentController.h"
@@ -12,6 +13,7 @@
 #include "app/window/LinkOpener.h"
 #include "app/window/OutlinePanel.h"
 #include "app/window/PageRenderJobs.h"
+#include "app/window/PictureNotice.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderWindowToolbar.h"
@@ -35,6 +37,9 @@ struct ReaderServices {
   std::function<void(double zoom, bool remember)> setZoom;
   // The toolbar items of every window; nothing restores the defaults.
   std::function<void(const std::optional<std::vector<std::string>>& items)> setToolbarItems;
+  // Folders outside a project whose files its documents may show and export, as the user
+  // allowed them from the picture notice, by project folder; for this run of the reader.
+  std::map<std::string, std::vector<std::string>> allowedFolders;
 };
 
 class ReaderWindow final : public DocumentView {
@@ -101,7 +106,11 @@ class ReaderWindow final : public DocumentView {
   // Exports (ReaderWindowExport.cpp). Each writes the whole file or leaves the destination
   // as it was; `done` is called only while the window exists.
   void writeWord(const std::string& path, std::function<void(bool written)> done);
-  bool writeRTF(const std::string& path);
+  void writeRTF(const std::string& path, std::function<void(bool written)> done);
+  // The folders the page and the exports may read local files from: the document's project
+  // and what the user allowed for it.
+  std::vector<std::string> readableFolders() const;
+  PictureNotice& pictureNotice() { return pictureNotice_; }
   // The save dialog, then exportTo.
   void exportAs(const ExportFormat& format);
   // Writes the export; an alert on the window when it cannot.
@@ -120,6 +129,7 @@ class ReaderWindow final : public DocumentView {
   void buildLayout();
   void installActions();
   void openLink(const std::string& url);
+  void printLoadedPage();
   void copySelection();
   void selectAll();
   void toggleToolbar();
@@ -149,6 +159,7 @@ class ReaderWindow final : public DocumentView {
   GtkInfoBar* problemBar_ = nullptr;  // the notice above the page
   GtkLabel* problemLabel_ = nullptr;
   std::optional<std::string> readProblem_;  // why the file cannot be read at the moment
+  PictureNotice pictureNotice_;
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose

@@ -62,7 +62,8 @@ MainLoopTask ScreenshotRun::run() {
   if (window == nullptr) co_return;
   co_await answer<bool>([&](std::function<void(bool)> done) { window->writeWord(file("6-export.docx"), done); });
   window = firstReaderWindow();
-  if (window != nullptr) window->writeRTF(file("7-export.rtf"));
+  if (window == nullptr) co_return;
+  co_await answer<bool>([&](std::function<void(bool)> done) { window->writeRTF(file("7-export.rtf"), done); });
 }
 
 }  // namespace wren

@@ -131,13 +131,14 @@ TEST_F(PrintGUI, ThePrintDialogSuggestsTheDocumentsNameBesideIt) {
     std::string printer;
     std::string outputURI;
     int tries = 0;
+    bool done = false;
   } look;
-  // The dialog runs its own loop until it is answered: it is looked at and cancelled from a
-  // timer.
+  // The dialog may run its own loop until it is answered: it is looked at and cancelled
+  // from a timer.
   g_timeout_add(100, [](gpointer data) -> gboolean {
     auto* look = static_cast<Look*>(data);
     GtkPrintUnixDialog* dialog = printDialog();
-    if (dialog == nullptr) return ++look->tries < 200;
+    if (dialog == nullptr) return (look->done = ++look->tries >= 200) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
     // "Print to File" is chosen as a user would (a machine without printers selects none).
     GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
     if (printer == nullptr) {
@@ -155,6 +156,7 @@ TEST_F(PrintGUI, ThePrintDialogSuggestsTheDocumentsNameBesideIt) {
       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
       gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
       G_GNUC_END_IGNORE_DEPRECATIONS
+      look->done = true;
       return G_SOURCE_REMOVE;
     }
     look->printer = gtk_printer_get_name(printer);
@@ -167,9 +169,11 @@ TEST_F(PrintGUI, ThePrintDialogSuggestsTheDocumentsNameBesideIt) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    look->done = true;
     return G_SOURCE_REMOVE;
   }, &look);
   window->print();
+  ASSERT_TRUE(runUntil([&] { return look.done; }, 30000));
   ASSERT_EQ(look.printer, "Print to File");
   char* expected = g_filename_to_uri(folder.file("Sample.pdf").c_str(), nullptr, nullptr);
   EXPECT_EQ(look.outputURI, expected);
