@@ -143,9 +143,14 @@ TEST_F(PageNoticesGUI, TheSourcePaneSaysWhenAFileIsTooLongToColour) {
   while (text.size() < 2'100'000) text += "Some *words* on a line of the large file.\n";
   ScratchFolder::write(large, text);
   for (const auto& [path, off] : {std::pair{document, false}, std::pair{large, true}}) {
-    ReaderWindow* window = open(path);
-    ASSERT_NE(window, nullptr);
+    // Only the source pane is looked at: the large page is not waited for, which takes long
+    // on a busy machine.
+    app.openFiles({path});
+    ReaderDocument* opened = app.controller().find(path);
+    ASSERT_NE(opened, nullptr) << path;
+    ReaderWindow* window = ReaderApplication::readerWindowOf(*opened);
     window->toggleMarkdown();
+    ASSERT_GT(gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(window->source().textView())), 0) << path;
     EXPECT_EQ(window->source().colouringOff(), off) << path;
     if (off) maybeSaveWindowPicture(window->window(), "source-colouring-off.png");
   }
