@@ -78,6 +78,9 @@ class ReaderWindow final : public DocumentView {
   void toggleOutline();
   // Scrolls the page (and the source, when shown) to the heading.
   void goTo(const OutlineEntry& heading);
+  // Once the page has loaded, scrolls it to the element with this id (a link from another
+  // document named it), opening the closed `details` around it.
+  void goToAnchor(const std::string& id);
   // The Go to Heading popover; nothing for a document without an outline.
   GtkPopover* goToHeading();
   OutlinePanel& outline() { return outline_; }
@@ -90,7 +93,9 @@ class ReaderWindow final : public DocumentView {
   ReaderToolbar& toolbar() { return toolbar_; }
 
   // Whether the notice that the file cannot be read is up.
-  bool readProblemShown() const { return gtk_info_bar_get_revealed(problemBar_); }
+  bool readProblemShown() const { return readProblem_.has_value() && gtk_info_bar_get_revealed(problemBar_); }
+  // The notice above the page (the file cannot be read now, is empty, is not text), or "".
+  std::string noticeText() const;
   void toggleMarkdown();
   void whenPageLoaded(std::function<void()> task) { preview_.whenPageLoaded(std::move(task)); }
 
@@ -131,6 +136,7 @@ class ReaderWindow final : public DocumentView {
   void toggleToolbar();
   void rememberSize();
   void fillSourcePane();
+  void updateNotice();
   GtkPageSetup* pageSetup();
   // What a PDF of this document is finished with.
   PdfFinishing pdfFinishing() const;
@@ -153,8 +159,9 @@ class ReaderWindow final : public DocumentView {
   std::vector<std::function<void()>> outlineWaiters_;
   ReaderToolbar toolbar_;
   PreviewFind previewFind_;  // after the toolbar, whose field it uses
-  GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
+  GtkInfoBar* problemBar_ = nullptr;  // the notice above the page
   GtkLabel* problemLabel_ = nullptr;
+  std::optional<std::string> readProblem_;  // why the file cannot be read at the moment
   PictureNotice pictureNotice_;
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made

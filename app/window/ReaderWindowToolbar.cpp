@@ -81,7 +81,15 @@ ReaderToolbar buildReaderToolbar() {
   gtk_widget_set_size_request(toolbar.searchEntry, 180, -1);
   gtk_widget_set_hexpand(toolbar.searchEntry, FALSE);
   gtk_widget_set_valign(toolbar.searchEntry, GTK_ALIGN_CENTER);
-  append("WrenMarkdown.Search", toolbar.searchEntry);
+  toolbar.searchCount = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_widget_add_css_class(GTK_WIDGET(toolbar.searchCount), "dim-label");
+  gtk_widget_add_css_class(GTK_WIDGET(toolbar.searchCount), "numeric");
+  gtk_widget_set_visible(GTK_WIDGET(toolbar.searchCount), FALSE);
+  // The count comes and goes with the field.
+  GtkWidget* search = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_box_append(GTK_BOX(search), GTK_WIDGET(toolbar.searchCount));
+  gtk_box_append(GTK_BOX(search), toolbar.searchEntry);
+  append("WrenMarkdown.Search", search);
   return toolbar;
 }
 

@@ -33,6 +33,7 @@ struct ReaderToolbar {
   GtkWidget* markdownButton = nullptr; // "View Markdown" / "Hide Markdown"
   GtkLabel* markdownLabel = nullptr;
   GtkWidget* searchEntry = nullptr;    // "Find"
+  GtkLabel* searchCount = nullptr;     // beside it: "2 of 6", "No matches"
   std::map<std::string, GtkWidget*> items;  // by identifier
 };
 

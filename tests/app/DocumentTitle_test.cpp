@@ -1,0 +1,33 @@
+// Documents of the same name told apart by their folder, the home folder as "~".
+
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include "app/core/DocumentTitle.h"
+
+namespace wren {
+namespace {
+
+TEST(DocumentTitle, NamesTheFolderWithTheHomeFolderAsATilde) {
+  const std::string home = g_get_home_dir();
+  EXPECT_EQ(nameWithFolder(home + "/src/app/README.md"), "README.md \u2014 ~/src/app");
+  EXPECT_EQ(nameWithFolder(home + "/notes.md"), "notes.md \u2014 ~");
+  EXPECT_EQ(nameWithFolder("/usr/share/doc/git/README.md"), "README.md \u2014 /usr/share/doc/git");
+  EXPECT_EQ(nameWithFolder("/README.md"), "README.md \u2014 /");
+  // Only a whole folder name is the home folder.
+  EXPECT_EQ(folderLabel(home + "2/a.md"), home + "2");
+}
+
+TEST(DocumentTitle, ALongFolderKeepsItsFirstAndLastFolders) {
+  const std::string folder = "/srv/projects/customer-portal/services/authentication/internal/handlers";
+  const std::string label = folderLabel(folder + "/README.md");
+  EXPECT_LE(label.size(), 52u) << label;
+  EXPECT_TRUE(label.starts_with("/srv/\u2026/")) << label;
+  EXPECT_TRUE(label.ends_with("/internal/handlers")) << label;
+  // Too few folders to shorten: kept whole.
+  const std::string two = "/" + std::string(40, 'a') + "/" + std::string(40, 'b');
+  EXPECT_EQ(folderLabel(two + "/x.md"), two);
+}
+
+}  // namespace
+}  // namespace wren
