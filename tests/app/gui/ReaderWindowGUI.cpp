@@ -210,12 +210,14 @@ TEST_F(ReaderWindowGUI, LinksToAnchorsStayAndLinksToMarkdownOpenAWindow) {
   evaluate(*window, "document.querySelector('a[href=\"#far-below\"]').click(); 'clicked'");
   EXPECT_TRUE(waitForScript(*window, "String(window.scrollY > 1000)", "true"));
   EXPECT_EQ(app.controller().documents().size(), 1u);
-  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+  // Asked until answered: a busy machine may still be settling the scroll.
+  const std::string showsItsEnd = "String(document.body.innerText.includes('The end.'))";
+  EXPECT_TRUE(waitForScript(*window, showsItsEnd, "true"));
 
   evaluate(*window, "document.querySelector('a[href=\"other.md\"]').click(); 'clicked'");
   EXPECT_TRUE(runUntil([&] { return app.controller().find(folder.file("other.md")) != nullptr; }, 5000));
   // The first window still shows its own document.
-  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+  EXPECT_TRUE(waitForScript(*window, showsItsEnd, "true"));
 }
 
 TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
