@@ -50,6 +50,15 @@ bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& r
   return !isInsideFolder(path, resourceFolder);
 }
 
+std::string displayFolder(std::string_view path, std::string_view home) {
+  std::string folder = standardizePath(path);
+  const std::size_t slash = folder.find_last_of('/');
+  folder.resize(slash == 0 ? 1 : slash);
+  const std::string homeFolder = home.empty() ? std::string() : standardizePath(home);
+  if (homeFolder.empty() || homeFolder == "/" || !isInsideFolder(folder, homeFolder)) return folder;
+  return "~" + folder.substr(homeFolder.size());
+}
+
 std::vector<RecentItem> recentMenuItems(std::vector<RecentItem> items,
                                         const std::optional<std::string>& resourceFolder,
                                         std::size_t limit) {

@@ -23,6 +23,10 @@ bool isInsideFolder(std::string_view path, const std::optional<std::string>& fol
 bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& resourceFolder,
                       const std::vector<std::string>& args);
 
+// The folder of a file as a window's subtitle shows it: the home folder as "~", a folder
+// inside it as "~/…", others as they are.
+std::string displayFolder(std::string_view path, std::string_view home);
+
 struct RecentItem {
   std::string path;
   bool ours = false;     // registered by this application

@@ -1,6 +1,7 @@
 #pragma once
 // The save dialog of an export, and the alert when an export fails.
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -34,7 +35,7 @@ inline constexpr const char* kExportFailureAdvice = "Check that the folder exist
 void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::string& baseName,
                       const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen);
 
-// The failure alert of an export, modal to `parent`, with one OK button.
+// The failure alert of an export, modal to `parent`, with one OK button (response "ok").
 void showExportFailure(GtkWindow* parent, const ExportFormat& format);
 
 }  // namespace wren

@@ -1,5 +1,7 @@
 #include "app/window/LinkOpener.h"
 
+#include <adwaita.h>
+
 #include <memory>
 
 #include "app/core/Navigation.h"
@@ -30,26 +32,25 @@ std::string describeTarget(const LinkTarget& target) {
 
 void askThenOpen(GtkWindow* parent, const LinkTarget& target, const std::string& uri, const SystemLauncher& launcher) {
   const std::string question = "Open \u201C" + describeTarget(target) + "\u201D with another application?";
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(dialog), "%s",
+  GtkWidget* dialog = adw_message_dialog_new(
+      parent, question.c_str(),
       target.kind == LinkTargetKind::OtherScheme
           ? "The document links to an address that another application handles. Open it only if you trust the document."
           : "The document links to a file that another application opens. Open it only if you trust the document.");
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Open", GTK_RESPONSE_ACCEPT);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  AdwMessageDialog* message = ADW_MESSAGE_DIALOG(dialog);
+  adw_message_dialog_add_responses(message, "cancel", "_Cancel", "open", "_Open", nullptr);
+  adw_message_dialog_set_default_response(message, "cancel");
+  adw_message_dialog_set_close_response(message, "cancel");
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   struct Pending {
     std::string uri;
     SystemLauncher launcher;
   };
-  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, Pending* pending) {
-    GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(self));
-    if (response == GTK_RESPONSE_ACCEPT) pending->launcher.openURI(owner, pending->uri);
-    gtk_window_destroy(GTK_WINDOW(self));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](AdwMessageDialog* self, const char* response,
+                                                           Pending* pending) {
+    if (g_strcmp0(response, "open") == 0) {
+      pending->launcher.openURI(gtk_window_get_transient_for(GTK_WINDOW(self)), pending->uri);
+    }
   }), new Pending{uri, launcher}, [](gpointer data, GClosure*) { delete static_cast<Pending*>(data); },
                         GConnectFlags(0));
   gtk_window_present(GTK_WINDOW(dialog));

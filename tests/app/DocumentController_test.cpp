@@ -250,6 +250,25 @@ TEST(DocumentRules, PathsAndResourceFolder) {
   for (const Case& c : cases) EXPECT_EQ(isInsideFolder(c.path, c.folder), c.inside) << c.path;
 }
 
+TEST(DocumentRules, TheFolderShownHasHomeAsATilde) {
+  struct Case {
+    const char* path;
+    const char* home;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ann/notes/README.md", "/home/ann", "~/notes"},
+      {"/home/ann/README.md", "/home/ann", "~"},
+      {"/home/ann/README.md", "/home/ann/", "~"},
+      {"/home/anna/README.md", "/home/ann", "/home/anna"},  // a neighbour, not inside
+      {"/srv/docs/a/../b/README.md", "/home/ann", "/srv/docs/b"},
+      {"/README.md", "/home/ann", "/"},
+      {"/home/ann/x.md", "", "/home/ann"},
+      {"/home/ann/x.md", "/", "/home/ann"},  // a home of "/" would turn every folder into ~
+  };
+  for (const Case& c : cases) EXPECT_EQ(displayFolder(c.path, c.home), c.shown) << c.path << " with home " << c.home;
+}
+
 TEST(DocumentRules, RecentMenuShowsOurExistingFilesNewestFirst) {
   std::vector<RecentItem> items = {
       {"/docs/old.md", true, true, 100},     {"/docs/new.md", true, true, 300},
