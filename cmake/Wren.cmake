@@ -106,8 +106,9 @@ function(wren_tests)
     wren_defaults(${name})
     # Case tables are structs GoogleTest prints as raw bytes (addresses among them), so
     # parameterised tests keep GoogleTest's own names: Prefix/Suite.Test/N, stable from
-    # build to build and usable as they stand with --gtest_filter.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    # build to build and usable as they stand with --gtest_filter. Listing a program's tests
+    # may take seconds on a busy machine (some build their case tables as they start).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "WREN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()

@@ -52,18 +52,22 @@ std::optional<Bytes> DocxBuilder::imageBytes(const std::string& source) const {
     return it->second;
   }
   if (startsWith(source, "data:")) return dataURLBytes(source);
+  const auto readAllowed = [this](const std::string& path) -> std::optional<Bytes> {
+    if (!pictureAllowed(options_.mayEmbedFile, path)) return std::nullopt;
+    return readPictureFile(path);
+  };
   if (startsWith(source, "file:")) {
     const auto path = url::filePath(source);
     if (!path) return std::nullopt;
-    return readPictureFile(*path);
+    return readAllowed(*path);
   }
-  if (startsWith(source, "/")) return readPictureFile(url::percentDecoded(source).value_or(source));
+  if (startsWith(source, "/")) return readAllowed(url::percentDecoded(source).value_or(source));
   if (!options_.baseURL) return std::nullopt;
   const auto resolved = url::resolve(*options_.baseURL, source);
   if (!resolved) return std::nullopt;
   const auto path = url::filePath(*resolved);
   if (!path) return std::nullopt;
-  return readPictureFile(*path);
+  return readAllowed(*path);
 }
 
 std::string DocxBuilder::imageRun(const std::string& source, const std::string& alt, const std::string& title) {

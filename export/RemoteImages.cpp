@@ -11,9 +11,6 @@ namespace wren {
 
 namespace {
 
-// A body larger than this is abandoned: no picture is that big, and it bounds memory.
-constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
-
 // Walks blocks and inlines in document order with explicit stacks, so deep nesting
 // cannot exhaust the call stack.
 class SourceCollector {
@@ -104,13 +101,14 @@ class SourceCollector {
 struct Transfer {
   std::string source;
   std::string body;
+  std::size_t maxBytes = 0;  // a larger body is abandoned: it bounds memory
   bool tooLarge = false;
 };
 
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t->body.size() + n > kMaxBody) {
+  if (t->body.size() + n > t->maxBytes) {
     t->tooLarge = true;
     return 0;  // aborts the transfer
   }
@@ -173,6 +171,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
   std::vector<CURL*> handles;
   for (std::size_t i = 0; i < count; ++i) {
     transfers[i].source = sources[i];
+    transfers[i].maxBytes = settings.maxBytes;
     if (CURL* easy = makeEasy(transfers[i], settings)) {
       curl_multi_add_handle(multi, easy);
       handles.push_back(easy);
@@ -193,7 +192,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
         results.emplace(t->source, std::move(t->body));
     }
     if (running > 0) curl_multi_poll(multi, nullptr, 0, 200, nullptr);
-  } while (running > 0);
+  } while (running > 0 && !(settings.cancelled != nullptr && *settings.cancelled));
 
   for (CURL* easy : handles) {
     curl_multi_remove_handle(multi, easy);

@@ -74,7 +74,7 @@ bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == st
 
 class Converter {
  public:
-  explicit Converter(std::size_t capacity) : flow_(capacity) {
+  Converter(std::size_t capacity, const LocalPictureRule& mayEmbedFile) : flow_(capacity), pictures_(mayEmbedFile) {
     Context base;
     base.paragraph.lineSpacing = lineSpacing(kBodySize, kBodyLineHeight);
     contexts_.push_back(base);
@@ -556,8 +556,8 @@ class Converter {
 
 }  // namespace
 
-ConvertedPage convertPage(const xmlDoc* page, std::size_t sizeHint) {
-  Converter converter(sizeHint + sizeHint / 4 + 4096);
+ConvertedPage convertPage(const xmlDoc* page, std::size_t sizeHint, const LocalPictureRule& mayEmbedFile) {
+  Converter converter(sizeHint + sizeHint / 4 + 4096, mayEmbedFile);
   if (const xmlNode* root = xmlDocGetRootElement(page)) converter.walk(root);
   ConvertedPage converted = converter.finish();
   converted.title = titleOf(page);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "export/PictureRule.h"
+
 namespace wren::rtf {
 
 struct ConvertedPage {
@@ -14,6 +16,6 @@ struct ConvertedPage {
   std::string body;
 };
 
-ConvertedPage convertPage(const xmlDoc* page, std::size_t sizeHint);
+ConvertedPage convertPage(const xmlDoc* page, std::size_t sizeHint, const LocalPictureRule& mayEmbedFile = {});
 
 }  // namespace wren::rtf

@@ -69,7 +69,7 @@ std::string pageForExport(const md::Markdown& document, const std::string& title
   return md::HTMLRenderer::page(body, title, md::PreviewStyle::exportCSS());
 }
 
-std::string htmlToRtf(std::string_view page) {
+std::string htmlToRtf(std::string_view page, const LocalPictureRule& mayEmbedFile) {
   static const bool initialised = [] {
     xmlInitParser();
     return true;
@@ -81,7 +81,7 @@ std::string htmlToRtf(std::string_view page) {
       length > 0 ? htmlReadMemory(page.data(), length, nullptr, "UTF-8", kParseOptions) : nullptr;
   rtf::ConvertedPage converted;
   if (doc) {
-    converted = rtf::convertPage(doc, page.size());
+    converted = rtf::convertPage(doc, page.size(), mayEmbedFile);
     xmlFreeDoc(doc);
   }
   std::string out = rtf::documentStart(converted.title, converted.lists);
@@ -92,8 +92,8 @@ std::string htmlToRtf(std::string_view page) {
 }
 
 std::string makeRtf(const md::Markdown& document, const std::string& title,
-                    const std::optional<std::string>& documentFolder) {
-  return htmlToRtf(pageForExport(document, title, documentFolder));
+                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile) {
+  return htmlToRtf(pageForExport(document, title, documentFolder), mayEmbedFile);
 }
 
 }  // namespace wren::RtfExport

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/PictureRule.h"
 #include "markdown/Model.h"
 
 namespace wren::RtfExport {
@@ -22,9 +23,10 @@ std::string pageForExport(const md::Markdown& document, const std::string& title
 
 // An HTML page as an RTF document. Pictures come from file: and data: sources; others show
 // their alternative text. Never fails: any input gives a complete document.
-std::string htmlToRtf(std::string_view page);
+// Local pictures are read only where `mayEmbedFile` allows.
+std::string htmlToRtf(std::string_view page, const LocalPictureRule& mayEmbedFile = {});
 
 std::string makeRtf(const md::Markdown& document, const std::string& title,
-                    const std::optional<std::string>& documentFolder);
+                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile = {});
 
 }  // namespace wren::RtfExport

@@ -114,11 +114,11 @@ std::optional<std::string> readPictureFile(const std::string& path) {
   return data;
 }
 
-std::optional<std::string> pictureBytes(std::string_view source) {
+std::optional<std::string> pictureBytes(std::string_view source, const LocalPictureRule& mayEmbedFile) {
   if (startsWith(source, "data:")) return dataURLBytes(source);
   if (url::scheme(source) != "file") return std::nullopt;
   const auto path = url::filePath(source);
-  if (!path) return std::nullopt;
+  if (!path || !pictureAllowed(mayEmbedFile, *path)) return std::nullopt;
   return readPictureFile(*path);
 }
 
@@ -152,7 +152,7 @@ const LoadedImage* PictureCache::find(const std::string& source) {
   auto it = pictures_.find(source);
   if (it == pictures_.end()) {
     std::optional<LoadedImage> image;
-    if (const auto bytes = pictureBytes(source)) image = embeddablePicture(*bytes);
+    if (const auto bytes = pictureBytes(source, mayEmbedFile_)) image = embeddablePicture(*bytes);
     it = pictures_.emplace(source, std::move(image)).first;
   }
   return it->second ? &*it->second : nullptr;

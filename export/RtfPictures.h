@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "export/ImageDecoder.h"
+#include "export/PictureRule.h"
 
 namespace wren::rtf {
 
@@ -19,8 +20,8 @@ constexpr std::size_t kMaxPictureFile = 64u * 1024 * 1024;
 std::optional<std::string> readPictureFile(const std::string& path);
 
 // The bytes a file: or base64 data: URL holds; nothing for any other source (remote
-// pictures are not fetched).
-std::optional<std::string> pictureBytes(std::string_view source);
+// pictures are not fetched) or a file the rule does not allow.
+std::optional<std::string> pictureBytes(std::string_view source, const LocalPictureRule& mayEmbedFile = {});
 
 // PNG or JPEG bytes with their pixel size and resolution; GIF and the formats gdk-pixbuf
 // reads are converted to PNG. Nothing for bytes that do not decode.
@@ -32,9 +33,11 @@ std::string pictureGroup(const LoadedImage& picture, int maxWidth);
 // Decoded pictures by source, so that a picture shown many times is read once.
 class PictureCache {
  public:
+  explicit PictureCache(LocalPictureRule mayEmbedFile = {}) : mayEmbedFile_(std::move(mayEmbedFile)) {}
   const LoadedImage* find(const std::string& source);
 
  private:
+  LocalPictureRule mayEmbedFile_;
   std::map<std::string, std::optional<LoadedImage>, std::less<>> pictures_;
 };
 

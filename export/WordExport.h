@@ -1,10 +1,12 @@
 #pragma once
 // The Word export: a parsed document to the bytes of a .docx package.
 
+#include <atomic>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
+#include "export/PictureRule.h"
 #include "export/ZipWriter.h"
 #include "markdown/Model.h"
 
@@ -24,6 +26,8 @@ struct Options {
   // Off: every picture becomes its text fallback, and nothing is read from disk or
   // downloaded (the fuzz target must touch neither).
   bool embedPictures = true;
+  // The local files that may be embedded; others become their text fallback.
+  LocalPictureRule mayEmbedFile;
 };
 
 // Limits of the picture downloads; tests shorten the timeouts.
@@ -31,6 +35,9 @@ struct FetchSettings {
   long requestTimeoutMs = 8000;    // longest silence while connecting or receiving
   long resourceTimeoutMs = 12000;  // longest whole transfer
   std::size_t maxSources = 40;     // sources beyond these are never requested
+  std::size_t maxBytes = 64 * 1024 * 1024;  // a larger body is abandoned
+  // Once set, every transfer stops (the preview's page that wanted them has gone).
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 // Downloads the document's remote pictures on background threads, then builds the package

@@ -23,6 +23,8 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   # benchmark peers: C engines the whole-process benchmark runs beside ours (bench/app)
   cmark-gfm libmd4c-html0-dev
+  # the hostile-documents benchmark (bench/app/hostile-pages.py) and its HTTP server
+  python3
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include "app/core/AtomicFile.h"
 #include "app/core/FileReading.h"
+#include "app/core/LocalFileRules.h"
 #include "app/core/TextDecoding.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
@@ -24,6 +25,9 @@ struct Input {
   std::string baseName = "Untitled";  // standard input has no file name, as in --to page
   std::string displayName = "Untitled";
   std::optional<std::string> folder;
+  // Local pictures come only from the document's project (for standard input, the one of
+  // the current folder).
+  LocalPictureRule mayEmbedFile;
 };
 
 std::optional<Input> readInput(const std::string& input, std::ostream& err) {
@@ -42,6 +46,11 @@ std::optional<Input> readInput(const std::string& input, std::ostream& err) {
     if (const std::string stem = fs::path(input).stem().string(); !stem.empty()) read.baseName = stem;
     read.displayName = fs::path(input).filename().string();
   }
+  std::error_code ec;
+  const fs::path document = input == "-" ? fs::current_path(ec) / "Untitled.md" : fs::absolute(input, ec);
+  read.mayEmbedFile = [folders = readableFoldersFor(document.string())](const std::string& path) {
+    return mayReadFile(path, folders);
+  };
   return read;
 }
 
@@ -62,13 +71,14 @@ int runDocxCommand(const std::string& input, const std::string& output, std::ost
   WordExport::Options options;
   if (read->folder) options.baseURL = url::fileURLForDirectory(*read->folder);
   options.title = md::documentTitle(read->document).value_or(read->baseName);
+  options.mayEmbedFile = read->mayEmbedFile;
   return write(output, WordExport::makeDocx(read->document, options), "Word document", err);
 }
 
 int runRtfCommand(const std::string& input, const std::string& output, std::ostream& err) {
   std::optional<Input> read = readInput(input, err);
   if (!read) return 2;
-  return write(output, RtfExport::makeRtf(read->document, read->displayName, read->folder), "Rich Text file", err);
+  return write(output, RtfExport::makeRtf(read->document, read->displayName, read->folder, read->mayEmbedFile), "Rich Text file", err);
 }
 
 }  // namespace wren

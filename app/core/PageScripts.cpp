@@ -26,11 +26,12 @@ std::string scrollToScript(double position) {
   if (!(position >= kPartPlaces && position < kPartPlaces * 1e6)) return "window.scrollTo(0, " + number(position) + ")";
   const double place = position - kPartPlaces;
   const double part = std::floor(place / 1e7);
-  return "(() => { const parts = document.querySelectorAll('article.markdown-body > .page-part');"
+  return "(() => { const parts = Document.prototype.querySelectorAll.call(document, "
+         "'article.markdown-body > .page-part');"
          " if (parts.length === 0) return; const part = parts[Math.min(" + number(part - 1) +
-         ", parts.length - 1)]; part.scrollIntoView();"
-         " window.scrollTo(0, window.scrollY + part.getBoundingClientRect().top + " + number(place - part * 1e7) +
-         "); })()";
+         ", parts.length - 1)]; Element.prototype.scrollIntoView.call(part);"
+         " window.scrollTo(0, window.scrollY + Element.prototype.getBoundingClientRect.call(part).top + " +
+         number(place - part * 1e7) + "); })()";
 }
 
 // scrollIntoView, not an offset read off the element: in a page of parts the web view lays
@@ -51,8 +52,8 @@ std::string scrollToAnchorScript(const std::string& id) {
     }
   }
   quoted += '"';
-  return "(() => { const e = document.getElementById(" + quoted +
-         "); if (!e) return false; e.scrollIntoView({block: 'start'}); return true; })()";
+  return "(() => { const e = Document.prototype.getElementById.call(document, " + quoted +
+         "); if (!e) return false; Element.prototype.scrollIntoView.call(e, {block: 'start'}); return true; })()";
 }
 
 }  // namespace wren

@@ -12,14 +12,16 @@ namespace wren {
 // parts above it are not laid out again but only estimated, which an offset would not.
 inline constexpr double kPartPlaces = 1e12;
 inline constexpr const char* kScrollPositionScript = R"JS((() => {
-  const parts = document.querySelectorAll('article.markdown-body > .page-part');
+  const all = (selector) => Document.prototype.querySelectorAll.call(document, selector);
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  const parts = all('article.markdown-body > .page-part');
   let low = 0, high = parts.length;  // the first part below the top of the view
   while (low < high) {
     const middle = (low + high) >> 1;
-    if (parts[middle].getBoundingClientRect().top <= 0) low = middle + 1; else high = middle;
+    if (top(parts[middle]) <= 0) low = middle + 1; else high = middle;
   }
   if (low === 0) return window.scrollY;
-  return 1e12 + low * 1e7 + Math.min(-parts[low - 1].getBoundingClientRect().top, 9999999);
+  return 1e12 + low * 1e7 + Math.min(-top(parts[low - 1]), 9999999);
 })())JS";
 
 // Scrolls back to a place kScrollPositionScript gave: "window.scrollTo(0, Y)" for an offset,
@@ -41,6 +43,12 @@ inline constexpr const char* kHeadingInViewMessage = "wrenHeadingInView";
 // at the top, which is laid out as it is in view (and of those before it while none is
 // found): parts out of view are never laid out for it.
 inline constexpr const char* kHeadingObserverScript = R"JS((() => {
+  // The DOM's own methods, called on the elements: a name in the page (an element named
+  // querySelectorAll) cannot stand in for them.
+  const find = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelectorAll.call(root, selector);
+  const findOne = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelector.call(root, selector);
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  const children = Object.getOwnPropertyDescriptor(Element.prototype, 'children').get;
   const selector = 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]';
   let last = null;
   let pending = false;
@@ -49,24 +57,25 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
     let low = 0, high = elements.length;
     while (low < high) {
       const middle = (low + high) >> 1;
-      if (elements[middle].getBoundingClientRect().top <= 8) low = middle + 1; else high = middle;
+      if (top(elements[middle]) <= 8) low = middle + 1; else high = middle;
     }
     return low - 1;
   };
+  const idOf = (element) => Element.prototype.getAttribute.call(element, 'id');
   const headingInView = () => {
-    const article = document.querySelector('article.markdown-body');
-    if (article && article.querySelector(':scope > .page-part')) {
-      const tops = article.children;
+    const article = findOne(document, 'article.markdown-body');
+    if (article && findOne(article, ':scope > .page-part')) {
+      const tops = children.call(article);
       for (let k = lastAbove(tops); k >= 0; --k) {
-        const inside = tops[k].querySelectorAll(selector);
+        const inside = find(tops[k], selector);
         const h = lastAbove(inside);
-        if (h >= 0) return inside[h].id;
+        if (h >= 0) return idOf(inside[h]);
       }
       return '';
     }
-    const all = document.querySelectorAll(selector);
+    const all = find(document, selector);
     const h = lastAbove(all);
-    return h >= 0 ? all[h].id : '';
+    return h >= 0 ? idOf(all[h]) : '';
   };
   const report = () => {
     pending = false;
@@ -80,6 +89,29 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
   document.addEventListener('scroll', soon, {passive: true});
   window.addEventListener('resize', soon);
   soon();
+})();)JS";
+
+// Pictures of the page's own HTML with an http(s) address, which its content policy keeps
+// from loading, load through the wren-remote scheme instead (as the Markdown pictures do);
+// srcset candidates and <source> elements that name remote addresses are dropped, leaving
+// the plain address. Runs in the reader's world, with the DOM's own methods.
+inline constexpr const char* kRemotePicturesScript = R"JS((() => {
+  const remote = (address) => /^https?:/i.test(address);
+  const get = Element.prototype.getAttribute, set = Element.prototype.setAttribute;
+  const drop = Element.prototype.removeAttribute, remove = Element.prototype.remove;
+  const all = (selector) => Document.prototype.querySelectorAll.call(document, selector);
+  for (const source of all('picture > source[srcset]')) {
+    if (remote(String(get.call(source, 'srcset')).trim())) remove.call(source);
+  }
+  for (const img of all('img')) {
+    const srcset = get.call(img, 'srcset');
+    if (srcset !== null && /(^|,)\s*https?:/i.test(srcset)) {
+      drop.call(img, 'srcset');
+      drop.call(img, 'sizes');
+    }
+    const src = get.call(img, 'src');
+    if (src !== null && remote(src.trim())) set.call(img, 'src', 'wren-remote:' + encodeURIComponent(src.trim()));
+  }
 })();)JS";
 
 }  // namespace wren

@@ -1,10 +1,18 @@
 #include "app/window/LinkOpener.h"
 
-#include <adwaita.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "app/core/LinkQuestion.h"
 #include "app/core/Navigation.h"
+#include "app/window/LinkQuestionDialog.h"
 
 namespace wren {
 
@@ -17,43 +25,109 @@ std::string fileURI(const std::string& path) {
   return result;
 }
 
-// What the question names: a file by its name, an address as it is (shortened).
-std::string describeTarget(const LinkTarget& target) {
-  if (target.kind != LinkTargetKind::OtherScheme) {
-    char* name = g_path_get_basename(target.location.c_str());
-    std::string result = name;
-    g_free(name);
-    return result;
-  }
-  constexpr std::size_t kLongest = 120;
-  if (target.location.size() <= kLongest) return target.location;
-  return target.location.substr(0, kLongest) + "\u2026";
+std::string nameOf(const std::string& path) {
+  char* name = g_path_get_basename(path.c_str());
+  std::string result = name;
+  g_free(name);
+  return result;
 }
 
-void askThenOpen(GtkWindow* parent, const LinkTarget& target, const std::string& uri, const SystemLauncher& launcher) {
-  const std::string question = "Open \u201C" + describeTarget(target) + "\u201D with another application?";
-  GtkWidget* dialog = adw_message_dialog_new(
-      parent, question.c_str(),
-      target.kind == LinkTargetKind::OtherScheme
-          ? "The document links to an address that another application handles. Open it only if you trust the document."
-          : "The document links to a file that another application opens. Open it only if you trust the document.");
-  AdwMessageDialog* message = ADW_MESSAGE_DIALOG(dialog);
-  adw_message_dialog_add_responses(message, "cancel", "_Cancel", "open", "_Open", nullptr);
-  adw_message_dialog_set_default_response(message, "cancel");
-  adw_message_dialog_set_close_response(message, "cancel");
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  struct Pending {
-    std::string uri;
-    SystemLauncher launcher;
-  };
-  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](AdwMessageDialog* self, const char* response,
-                                                           Pending* pending) {
-    if (g_strcmp0(response, "open") == 0) {
-      pending->launcher.openURI(gtk_window_get_transient_for(GTK_WINDOW(self)), pending->uri);
+// The content types of a local file: as its name says, and as its first bytes say (a
+// program named photo.png is still a program).
+std::vector<std::string> contentTypesOf(const std::string& path) {
+  std::vector<std::string> types;
+  gboolean uncertain = FALSE;
+  if (char* byName = g_content_type_guess(path.c_str(), nullptr, 0, &uncertain)) {
+    types.emplace_back(byName);
+    g_free(byName);
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return types;
+  struct stat info {};
+  std::array<guchar, 4096> head{};
+  ssize_t got = 0;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = read(fd, head.data(), head.size());
+  close(fd);
+  if (got > 0) {
+    if (char* byData = g_content_type_guess(nullptr, head.data(), static_cast<gsize>(got), &uncertain)) {
+      types.emplace_back(byData);
+      g_free(byData);
     }
-  }), new Pending{uri, launcher}, [](gpointer data, GClosure*) { delete static_cast<Pending*>(data); },
-                        GConnectFlags(0));
-  gtk_window_present(GTK_WINDOW(dialog));
+  }
+  return types;
+}
+
+bool runsCode(const std::vector<std::string>& types) {
+  return std::any_of(types.begin(), types.end(), [](const std::string& type) {
+    return contentTypeRunsCode(type, [](std::string_view t, std::string_view ancestor) {
+      return g_content_type_is_a(std::string(t).c_str(), std::string(ancestor).c_str()) != FALSE;
+    });
+  });
+}
+
+std::string appNameOf(GAppInfo* app) {
+  if (app == nullptr) return {};
+  std::string name = g_app_info_get_display_name(app);
+  g_object_unref(app);
+  return name;
+}
+
+const char* kTrustAdvice = "Open it only if you trust the document.";
+
+void askAboutFile(GtkWindow* parent, const std::string& path, const std::string& type, const SystemLauncher& launcher) {
+  LinkQuestion question;
+  const std::string name = visibleText(nameOf(path));
+  question.title = "Open \u201C" + name + "\u201D?";
+  char* description = g_content_type_get_description(type.c_str());
+  const std::string kind = description != nullptr ? description : type;
+  g_free(description);
+  const std::string app = appNameOf(g_app_info_get_default_for_type(type.c_str(), FALSE));
+  question.explanation =
+      (app.empty() ? "The document links to a file of type \u201C" + kind + "\u201D, for which no application is set."
+                   : "The document links to a file of type \u201C" + kind + "\u201D, which " + app + " opens.") +
+      " " + kTrustAdvice;
+  question.details = visibleText(path);
+  question.offerShowInFolder = true;
+  askAboutLink(
+      parent, question, [uri = fileURI(path), launcher](GtkWindow* owner) { launcher.openURI(owner, uri); },
+      [path, launcher](GtkWindow* owner) { launcher.showInFolder(owner, path); });
+}
+
+void askAboutAddress(GtkWindow* parent, const std::string& url, const SystemLauncher& launcher) {
+  LinkQuestion question;
+  const std::string scheme = url.substr(0, url.find(':'));
+  const std::string app = appNameOf(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+  question.title = "Open this address with another application?";
+  question.explanation =
+      (app.empty() ? "The document links to an address that another application handles."
+                   : "The document links to an address that " + app + " handles.") +
+      std::string(" ") + kTrustAdvice;
+  question.details = visibleText(url);
+  askAboutLink(parent, question, [url, launcher](GtkWindow* owner) { launcher.openURI(owner, url); });
+}
+
+void askAboutMail(GtkWindow* parent, const MailLink& mail, const SystemLauncher& launcher) {
+  LinkQuestion question;
+  const auto joined = [](const std::vector<std::string>& addresses) {
+    std::string text;
+    for (const std::string& a : addresses) text += (text.empty() ? "" : ", ") + visibleText(a);
+    return text;
+  };
+  question.title = mail.to.empty() ? "Write an e-mail?" : "Write an e-mail to " + joined(mail.to) + "?";
+  const std::string app = appNameOf(g_app_info_get_default_for_uri_scheme("mailto"));
+  question.explanation = (app.empty() ? std::string("Your e-mail application") : app) +
+                         " starts a new message, which you can still change before sending.";
+  if (!mail.dropped.empty()) {
+    std::string names;
+    for (const std::string& name : mail.dropped) names += (names.empty() ? "" : ", ") + visibleText(name);
+    question.explanation += " What the link adds besides (" + names + ") is left out.";
+  }
+  question.details = "To: " + joined(mail.to);
+  if (!mail.cc.empty()) question.details += "\nCc: " + joined(mail.cc);
+  if (!mail.bcc.empty()) question.details += "\nBcc: " + joined(mail.bcc);
+  if (!mail.subject.empty()) question.details += "\nSubject: " + visibleText(mail.subject);
+  question.accept = "_Write";
+  askAboutLink(parent, question, [url = mail.url, launcher](GtkWindow* owner) { launcher.openURI(owner, url); });
 }
 
 void showItemsOver(GDBusConnection* bus, GtkWindow* parent, const std::string& path) {
@@ -113,7 +187,12 @@ void followLink(GtkWindow* parent, const std::string& url, const SystemLauncher&
   const LinkTarget target = classifyLink(url, fileKindOf);
   switch (target.kind) {
     case LinkTargetKind::WebPage:
-      launcher.openURI(parent, target.location);
+      // Mail is asked about: the address is shown, and the link cannot attach files.
+      if (const std::optional<MailLink> mail = mailLinkOf(target.location)) {
+        askAboutMail(parent, *mail, launcher);
+      } else {
+        launcher.openURI(parent, target.location);
+      }
       break;
     case LinkTargetKind::Folder:
       launcher.openURI(parent, fileURI(target.location));
@@ -122,11 +201,19 @@ void followLink(GtkWindow* parent, const std::string& url, const SystemLauncher&
       openDocument(target.location);
       break;
     case LinkTargetKind::OtherScheme:
-      askThenOpen(parent, target, target.location, launcher);
+      askAboutAddress(parent, target.location, launcher);
       break;
-    case LinkTargetKind::OtherFile:
-      askThenOpen(parent, target, fileURI(target.location), launcher);
+    case LinkTargetKind::OtherFile: {
+      // A file whose type runs code is never handed to its application, whatever its name
+      // claims: it is shown in its folder instead.
+      const std::vector<std::string> types = contentTypesOf(target.location);
+      if (runsCode(types)) {
+        launcher.showInFolder(parent, target.location);
+      } else {
+        askAboutFile(parent, target.location, types.empty() ? "application/octet-stream" : types.front(), launcher);
+      }
       break;
+    }
     case LinkTargetKind::RunnableFile:
       launcher.showInFolder(parent, target.location);
       break;

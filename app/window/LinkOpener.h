@@ -1,8 +1,10 @@
 #pragma once
 // Where a link clicked in the preview goes outside the reader. A document is whatever
-// someone sent: web and mail links open at once, other schemes and local files only after
-// the user agreed, and runnable files (an executable bit, a desktop entry) are never handed
-// to the system, only shown in the file manager.
+// someone sent: web links open at once; mail, other schemes and local files only after the
+// user agreed, on a question that shows the whole address or name as it is and names the
+// application that takes it; and files that run code (an executable bit, a desktop entry,
+// a program or script by name or by content) are never handed to the system, only shown
+// in the file manager.
 
 #include <gtk/gtk.h>
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <thread>
 
-#include "app/core/Navigation.h"
+#include "app/core/RemotePictures.h"
 #include "app/core/PreviewPage.h"
 
 namespace wren {
@@ -62,8 +62,8 @@ struct Arrival {
 }  // namespace
 
 std::string previewPage(const md::Markdown& document, std::string_view title) {
-  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return mapImageSource(source); });
-  return renderer.renderPage(document, title, previewCSS());
+  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return previewImageSource(source); });
+  return withContentPolicy(renderer.renderPage(document, title, previewCSS()));
 }
 
 PageRenderJobs::~PageRenderJobs() {

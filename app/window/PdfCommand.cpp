@@ -8,10 +8,10 @@
 #include "app/core/GObjectPtr.h"
 #include "app/core/Navigation.h"
 #include "app/core/TextDecoding.h"
+#include "app/core/LocalFileRules.h"
+#include "app/window/PageRenderJobs.h"
 #include "app/window/PdfPrinting.h"
 #include "app/window/PreviewWebView.h"
-#include "app/core/PreviewPage.h"
-#include "markdown/HTMLRenderer.h"
 
 namespace wren {
 
@@ -34,10 +34,10 @@ int runPdfCommand(const std::string& input, const std::string& output) {
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
   const std::string title = input == "-" ? "Untitled" : path.substr(path.find_last_of('/') + 1);
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
-  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return mapImageSource(source); });
-  const std::string page = renderer.renderPage(document, title, previewCSS());
+  const std::string page = previewPage(document, title);
 
   PreviewWebView preview(1.0);
+  preview.setReadableFolders(readableFoldersFor(path));
   // Laid out as in a window; never shown.
   GtkWidget* window = gtk_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window), 880, 940);
@@ -47,7 +47,12 @@ int runPdfCommand(const std::string& input, const std::string& output) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   int status = 1;
   GObjectPtr<GtkPageSetup> setup = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
-  preview.whenPageLoaded([&] {
+  preview.whenPageLoadedWithin(kPictureWaitMilliseconds, [&](std::size_t abandoned) {
+    if (abandoned > 0) {
+      std::fprintf(stderr, "wrenfold-markdown: %zu %s not arrived after %d seconds and %s left out of the PDF\n",
+                   abandoned, abandoned == 1 ? "picture had" : "pictures had", kPictureWaitMilliseconds / 1000,
+                   abandoned == 1 ? "is" : "are");
+    }
     printPageToPdf(preview.view(), setup.get(), nullptr, output, [&](bool written) {
       status = written ? 0 : 1;
       g_main_loop_quit(loop);

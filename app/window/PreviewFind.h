@@ -1,5 +1,5 @@
 #pragma once
-// Find in the preview: the toolbar's Find field searches the page with WebKit's find
+// Find in the preview: the find bar's field searches the page with WebKit's find
 // controller, ignoring letter case and wrapping around. Typing highlights as it goes; Enter
 // finds the next match, Shift+Enter the previous one, Escape clears the highlight. A search
 // the user asked for that finds nothing rings the bell and marks the field.
@@ -41,7 +41,7 @@ class PreviewFind {
   void search(bool backwards, bool userAsked);
 
   WebKitFindController* controller_;  // owned by the view
-  GObjectPtr<GtkWidget> entry_;       // the toolbar's field, kept until we are done with it
+  GObjectPtr<GtkWidget> entry_;       // the find bar's field, kept until we are done with it
   std::string searched_;              // the text the controller searches for now
   bool userAsked_ = false;            // the running search came from Enter or a command
   bool skipNextChange_ = false;       // a query put in the field is not searched for

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/window/LocalFileScheme.h"
+#include "app/window/PageRequests.h"
 #include "app/window/PreviewContextMenu.h"
+#include "app/window/RemotePictureScheme.h"
 #include "app/core/Navigation.h"
 #include "app/core/PageScripts.h"
 
@@ -33,6 +35,12 @@ WebKitSettings* sharedSettings() {
     webkit_settings_set_enable_fullscreen(s, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
     webkit_settings_set_enable_developer_extras(s, FALSE);
+    // No names looked up ahead of time because the page names them. Everything else the
+    // page would fetch, pings of clicked links among it, its content policy refuses (this
+    // WebKit ignores the setting for pings); its remote pictures come through wren-remote.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    webkit_settings_set_enable_dns_prefetching(s, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     return s;
   }();
   return settings;
@@ -48,14 +56,17 @@ PreviewWebView::PreviewWebView(double zoom)
     : cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
   WebKitWebContext* context = webkit_web_context_get_default();
   registerLocalFileScheme(context);
-  // The reader's own observer of the page runs in a world of its own; the page's scripts
-  // never run at all.
+  registerRemotePictureScheme(context);
+  // The reader's own scripts run in a world of their own, where nothing the page names can
+  // reach them; the page's scripts never run at all.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* observer = webkit_user_script_new_for_world(
-      kHeadingObserverScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
-      kReaderScriptWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, observer);
-  webkit_user_script_unref(observer);
+  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript}) {
+    WebKitUserScript* user = webkit_user_script_new_for_world(
+        script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kReaderScriptWorld,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user);
+    webkit_user_script_unref(user);
+  }
   webkit_user_content_manager_register_script_message_handler(content, kHeadingInViewMessage, kReaderScriptWorld);
   g_signal_connect(content, (std::string("script-message-received::") + kHeadingInViewMessage).c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
@@ -129,9 +140,10 @@ void PreviewWebView::installZoomGestures() {
 }
 
 PreviewWebView::~PreviewWebView() {
+  alive_.reset();
   g_cancellable_cancel(cancellable_.get());
   g_signal_handlers_disconnect_by_data(content_.get(), this);
-  endSchemeReads(view_);
+  endPageRequests(view_);
   g_signal_handlers_disconnect_by_data(view_, this);
   GListModel* controllers = gtk_widget_observe_controllers(widget());
   for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
@@ -182,7 +194,10 @@ void PreviewWebView::startLoad(const std::string& html) {
   lastLoadFailed_ = false;
   loadStarted_ = g_get_monotonic_time();
   // The pictures of the page shown until now are no longer wanted.
-  beginSchemeReads(view_);
+  const std::shared_ptr<PageRequests> requests = beginPageRequests(view_, readableFolders_);
+  requests->onRefusedOutside = [this](const std::string& path) {
+    if (onFileOutside) onFileOutside(path);
+  };
   webkit_web_view_load_html(view_, html.c_str(), baseURL_ ? baseURL_->c_str() : nullptr);
 }
 
@@ -192,6 +207,43 @@ void PreviewWebView::whenPageLoaded(std::function<void()> task) {
   } else {
     loadWaiters_.push_back(std::move(task));
   }
+}
+
+void PreviewWebView::whenPageLoadedWithin(int milliseconds, std::function<void(std::size_t abandoned)> task) {
+  if (pageLoaded_) {
+    task(0);
+    return;
+  }
+  // Whichever comes first: the end of loading, or the deadline, which fails the requests
+  // still open so that the page ends at once without them.
+  struct Wait {
+    std::function<void(std::size_t)> task;
+    std::size_t abandoned = 0;
+    guint timer = 0;
+  };
+  auto wait = std::make_shared<Wait>();
+  wait->task = std::move(task);
+  struct Deadline {
+    std::weak_ptr<Wait> wait;
+    std::weak_ptr<bool> alive;
+    PreviewWebView* view;
+  };
+  wait->timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(milliseconds),
+      [](gpointer data) {
+        auto& deadline = *static_cast<Deadline*>(data);
+        auto pending = deadline.wait.lock();
+        if (!pending || deadline.alive.expired()) return G_SOURCE_REMOVE;
+        pending->timer = 0;
+        if (auto requests = pageRequestsOf(deadline.view->view_)) pending->abandoned += requests->abandon();
+        return G_SOURCE_REMOVE;
+      },
+      new Deadline{wait, alive_, this}, [](gpointer data) { delete static_cast<Deadline*>(data); });
+  loadWaiters_.push_back([wait] {
+    if (wait->timer != 0) g_source_remove(wait->timer);
+    wait->timer = 0;
+    wait->task(wait->abandoned);
+  });
 }
 
 void PreviewWebView::markLoaded() {
@@ -204,8 +256,10 @@ void PreviewWebView::markLoaded() {
 
 void PreviewWebView::evaluate(const std::string& script, ScriptResult done) {
   auto* evaluation = new Evaluation{std::move(done)};
+  // In the reader's own world: names the page defines (an element named getElementById)
+  // cannot stand in for what the script uses.
   webkit_web_view_evaluate_javascript(
-      view_, script.c_str(), -1, nullptr, nullptr, cancellable_.get(),
+      view_, script.c_str(), -1, kReaderScriptWorld, nullptr, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer userData) {
         std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(userData));
         GError* error = nullptr;

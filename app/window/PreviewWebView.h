@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "app/core/GObjectPtr.h"
 
 namespace wren {
+
+// How long printing and PDF wait for pictures still on their way before going on without.
+inline constexpr int kPictureWaitMilliseconds = 5000;
 
 class PreviewWebView {
  public:
@@ -38,6 +42,14 @@ class PreviewWebView {
 
   // Runs the task now if the page has loaded, else once the current load ends.
   void whenPageLoaded(std::function<void()> task);
+  // The same, but waits at most `milliseconds`: then what the page still loads (pictures
+  // that have not arrived) is failed, and the task learns how many requests that was.
+  void whenPageLoadedWithin(int milliseconds, std::function<void(std::size_t abandoned)> task);
+  // The folders the page's local files may come from (real paths), for the pages loaded
+  // from now on.
+  void setReadableFolders(std::vector<std::string> folders) { readableFolders_ = std::move(folders); }
+  // A file the page asked for that lies outside those folders, once per page and file.
+  std::function<void(const std::string& path)> onFileOutside;
   bool pageLoaded() const { return pageLoaded_; }
   const std::optional<std::string>& baseURL() const { return baseURL_; }
 
@@ -71,6 +83,8 @@ class PreviewWebView {
   void markLoaded();
 
   WebKitWebView* view_;  // owned by the widget tree once packed; we keep a reference
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // timers hold it weakly
+  std::vector<std::string> readableFolders_;
   GObjectPtr<GCancellable> cancellable_;
   GObjectPtr<WebKitUserContentManager> content_;  // the reader's own scripts and their messages
   std::optional<std::string> baseURL_;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/core/DocumentRules.h"
+#include "app/core/LocalFileRules.h"
 #include "app/core/Navigation.h"
 #include "app/window/Focus.h"
 #include "app/core/WindowGeometry.h"
@@ -63,6 +64,12 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
   preview_.onOpenLink = [this](const std::string& url) { openLink(url); };
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {
     services_.controller->openDocuments(paths);
+  };
+  preview_.onFileOutside = [this](const std::string& path) { pictureNotice_.addRefused(path); };
+  pictureNotice_.onAllow = [this](const std::vector<std::string>& folders) {
+    std::vector<std::string>& allowed = services_.allowedFolders[projectFolderFor(document_.path())];
+    allowed.insert(allowed.end(), folders.begin(), folders.end());
+    reload(false);
   };
   preview_.onZoomSteps = [this](double steps) { zoomBy(std::pow(Settings::kZoomStep, steps)); };
   // A pinch follows the fingers in every window and is remembered when it ends.
@@ -123,6 +130,7 @@ void ReaderWindow::buildLayout() {
   gtk_box_append(GTK_BOX(column), header_.bar);
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(header_.findBar));
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
+  gtk_box_append(GTK_BOX(column), pictureNotice_.widget());
   buildOutline();
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(outerSplit_));
   toasts_ = ADW_TOAST_OVERLAY(adw_toast_overlay_new());
@@ -187,6 +195,12 @@ void ReaderWindow::installActions() {
   applyZoom(services_.settings->storedZoom());
 }
 
+std::vector<std::string> ReaderWindow::readableFolders() const {
+  const auto allowed = services_.allowedFolders.find(projectFolderFor(document_.path()));
+  return readableFoldersFor(document_.path(),
+                            allowed != services_.allowedFolders.end() ? allowed->second : std::vector<std::string>());
+}
+
 void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
   // The web content process starts while the page is built.
@@ -195,6 +209,8 @@ void ReaderWindow::reload(bool initial) {
   const auto show = [this, initial](std::string page, double milliseconds) {
     lastRenderMilliseconds_ = milliseconds;
     std::optional<std::string> base = schemeURLForPath(document_.path());
+    preview_.setReadableFolders(readableFolders());
+    pictureNotice_.clear();
     if (initial) {
       preview_.loadPage(page, base);
     } else {

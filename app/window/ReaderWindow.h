@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/core/DocumentController.h"
@@ -14,6 +15,7 @@
 #include "app/window/LinkOpener.h"
 #include "app/window/OutlinePanel.h"
 #include "app/window/PageRenderJobs.h"
+#include "app/window/PictureNotice.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderHeaderBar.h"
@@ -41,6 +43,9 @@ struct ReaderServices {
   std::function<void(bool shown)> setOutlineShown;
   // Light or dark, for every window, remembered.
   std::function<void(StylePreference style)> setStyle;
+  // Folders outside a project whose files its documents may show and export, as the user
+  // allowed them from the picture notice, by project folder; for this run of the reader.
+  std::map<std::string, std::vector<std::string>> allowedFolders;
 };
 
 class ReaderWindow final : public DocumentView {
@@ -110,7 +115,11 @@ class ReaderWindow final : public DocumentView {
   // Exports (ReaderWindowExport.cpp). Each writes the whole file or leaves the destination
   // as it was; `done` is called only while the window exists.
   void writeWord(const std::string& path, std::function<void(bool written)> done);
-  bool writeRTF(const std::string& path);
+  void writeRTF(const std::string& path, std::function<void(bool written)> done);
+  // The folders the page and the exports may read local files from: the document's project
+  // and what the user allowed for it.
+  std::vector<std::string> readableFolders() const;
+  PictureNotice& pictureNotice() { return pictureNotice_; }
   // The save dialog, then exportTo.
   void exportAs(const ExportFormat& format);
   // Writes the export; an alert on the window when it cannot.
@@ -129,6 +138,7 @@ class ReaderWindow final : public DocumentView {
   void buildLayout();
   void installActions();
   void openLink(const std::string& url);
+  void printLoadedPage();
   void copySelection();
   void selectAll();
   void findBarClosed();
@@ -157,6 +167,7 @@ class ReaderWindow final : public DocumentView {
   std::string lastNotice_;
   GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
   GtkLabel* problemLabel_ = nullptr;
+  PictureNotice pictureNotice_;
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose

@@ -4,6 +4,7 @@
 #include "app/core/AtomicFile.h"
 #include "app/core/BackgroundWork.h"
 #include "app/core/ExportNaming.h"
+#include "app/core/LocalFileRules.h"
 #include "app/window/ReaderWindow.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
@@ -28,6 +29,7 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
   options.paperSize = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS),
                        gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS)};
   options.title = md::documentTitle(document_.markdown()).value_or(exportBaseName(document_.path()));
+  options.mayEmbedFile = [folders = readableFolders()](const std::string& file) { return mayReadFile(file, folders); };
   // Remote pictures are downloaded on the way: the window stays usable meanwhile. The
   // worker parses the text again rather than sharing the model, which a change on disk may
   // replace while it runs.
@@ -42,11 +44,19 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
   });
 }
 
-bool ReaderWindow::writeRTF(const std::string& path) {
-  const std::string rtf = RtfExport::makeRtf(document_.markdown(), document_.displayName(),
-                                             folderOf(document_.path()));
-  std::string error;
-  return writeFileAtomically(path, rtf, error);
+void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> done) {
+  // Off the main thread, as the Word export: decoding large pictures takes seconds.
+  runInBackground([text = document_.sharedText(), title = document_.displayName(), folder = folderOf(document_.path()),
+                   folders = readableFolders(), path, weak = std::weak_ptr<ReaderWindow*>(self_),
+                   done = std::move(done)]() mutable {
+    const std::string rtf = RtfExport::makeRtf(md::Markdown::parse(*text), title, folder,
+                                               [&folders](const std::string& file) { return mayReadFile(file, folders); });
+    std::string error;
+    const bool written = writeFileAtomically(path, rtf, error);
+    runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
+      if (auto window = weak.lock(); window && *window) done(written);
+    });
+  });
 }
 
 void ReaderWindow::exportAs(const ExportFormat& format) {
@@ -74,7 +84,7 @@ void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path)
   switch (format.kind) {
     case ExportFormat::Pdf: writePDF(path, report); break;
     case ExportFormat::Word: writeWord(path, report); break;
-    case ExportFormat::RichText: report(writeRTF(path)); break;
+    case ExportFormat::RichText: writeRTF(path, report); break;
   }
 }
 

@@ -11,6 +11,18 @@ GtkPageSetup* ReaderWindow::pageSetup() {
 }
 
 void ReaderWindow::print() {
+  // Pictures still on their way are waited for a few seconds, then left out, and the notice
+  // says so.
+  preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [weak = std::weak_ptr<ReaderWindow*>(self_)](
+                                                               std::size_t abandoned) {
+    auto window = weak.lock();
+    if (!window || !*window) return;
+    if (abandoned > 0) (*window)->pictureNotice_.showLeftOut(abandoned);
+    (*window)->printLoadedPage();
+  });
+}
+
+void ReaderWindow::printLoadedPage() {
   // The job is named after the page title, the file's name.
   WebKitPrintOperation* operation = webkit_print_operation_new(preview_.view());
   webkit_print_operation_set_page_setup(operation, pageSetup());
@@ -39,10 +51,12 @@ void ReaderWindow::runPageSetup() {
 }
 
 void ReaderWindow::writePDF(const std::string& path, std::function<void(bool)> done) {
-  whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), path, done = std::move(done)]() mutable {
+  preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [weak = std::weak_ptr<ReaderWindow*>(self_), path,
+                                                           done = std::move(done)](std::size_t abandoned) mutable {
     auto window = weak.lock();
     if (!window || !*window) return;
     ReaderWindow& self = **window;
+    if (abandoned > 0) self.pictureNotice_.showLeftOut(abandoned);
     printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path,
                    [weak, done = std::move(done)](bool written) {
                      if (auto alive = weak.lock(); alive && *alive) done(written);

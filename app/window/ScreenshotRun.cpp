@@ -63,7 +63,9 @@ MainLoopTask ScreenshotRun::run() {
   co_await answer<bool>([&](std::function<void(bool)> done) { window->writeWord(file("6-export.docx"), done); });
   window = firstReaderWindow();
   if (window == nullptr) co_return;
-  window->writeRTF(file("7-export.rtf"));
+  co_await answer<bool>([&](std::function<void(bool)> done) { window->writeRTF(file("7-export.rtf"), done); });
+  window = firstReaderWindow();
+  if (window == nullptr) co_return;
 
   gtk_menu_button_popup(window->header().menuButton);
   co_await pause(600);

@@ -249,7 +249,9 @@ MainLoopTask UISelfTest::run() {
          "Word export embeds the picture");
 
   window = sampleWindow();
-  const bool rtfWritten = window != nullptr && window->writeRTF(file("Sample.rtf"));
+  const bool rtfWritten = window != nullptr && co_await answer<bool>([&](std::function<void(bool)> done) {
+    window->writeRTF(file("Sample.rtf"), done);
+  });
   record(rtfWritten && contains(RtfReader::plainText(readFile(file("Sample.rtf"))).text, {"Sample Heading"}),
          "Rich Text export");
 

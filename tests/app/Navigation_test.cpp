@@ -193,7 +193,7 @@ TEST(ScrollScript, WritesTheShortestExactNumberWithAFraction) {
 TEST(ScrollScript, APlaceInAPartGoesBackToThatPart) {
   const std::string script = scrollToScript(kPartPlaces + 3e7 + 250.5);
   EXPECT_NE(script.find("parts[Math.min(2.0, parts.length - 1)]"), std::string::npos) << script;
-  EXPECT_NE(script.find("getBoundingClientRect().top + 250.5)"), std::string::npos) << script;
+  EXPECT_NE(script.find("getBoundingClientRect.call(part).top + 250.5)"), std::string::npos) << script;
   EXPECT_NE(scrollToScript(kPartPlaces + 1e7).find("parts[Math.min(0.0,"), std::string::npos);
 }
 

@@ -94,7 +94,10 @@ TEST_F(ExportGUI, PdfWordAndRichTextHoldEveryText) {
 
   // Rich Text: the texts read back, the picture embedded.
   const std::string rtf = folder.file("Sample.rtf");
-  ASSERT_TRUE(window->writeRTF(rtf));
+  std::optional<bool> rtfWritten;
+  window->writeRTF(rtf, [&](bool written) { rtfWritten = written; });
+  ASSERT_TRUE(runUntil([&] { return rtfWritten.has_value(); }, 60000));
+  ASSERT_TRUE(*rtfWritten);
   const std::string rtfBytes = readAll(rtf);
   const RtfReader::PlainText read = RtfReader::plainText(rtfBytes);
   EXPECT_TRUE(read.balanced);

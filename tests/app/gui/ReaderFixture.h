@@ -10,6 +10,7 @@
 #endif
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,14 +75,18 @@ class ReaderFixture : public testing::Test {
 
   // Evaluates a script and waits for its result as text.
   static std::string evaluate(ReaderWindow& window, const std::string& script) {
-    bool done = false;
-    std::string result = "(no result)";
-    window.preview().evaluate(script, [&](bool ok, const std::string& value, std::optional<double>) {
-      result = ok ? value : "(error)";
-      done = true;
+    // Shared with the completion, which may come after the wait has given up.
+    struct Answer {
+      bool done = false;
+      std::string result = "(no result)";
+    };
+    auto answer = std::make_shared<Answer>();
+    window.preview().evaluate(script, [answer](bool ok, const std::string& value, std::optional<double>) {
+      answer->result = ok ? value : "(error)";
+      answer->done = true;
     });
-    runUntil([&] { return done; }, 10000);
-    return result;
+    runUntil([&] { return answer->done; }, 10000);
+    return answer->result;
   }
 
   static bool waitForScript(ReaderWindow& window, const std::string& script, const std::string& expected) {

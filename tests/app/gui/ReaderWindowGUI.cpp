@@ -13,6 +13,7 @@
 #include "ReaderFixture.h"
 #include "app/core/Navigation.h"
 #include "app/window/Appearance.h"
+#include "app/window/LinkQuestionDialog.h"
 
 namespace wren {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(ReaderWindowGUI, LinksLeavingThePageAreAskedAboutOrShownInTheirFolder) {
   }
   ASSERT_NE(question, nullptr);
   EXPECT_STREQ(adw_message_dialog_get_default_response(question), "cancel");
-  ASSERT_TRUE(clickResponse(question, "open"));
+  ASSERT_TRUE(clickResponse(question, kAccept));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/", "ssh://host/"}));
 }
 
