@@ -4,6 +4,8 @@
 #include <cctype>
 #include <memory>
 
+#include "app/window/AccessibleNames.h"
+
 namespace wren {
 
 namespace {
@@ -67,6 +69,7 @@ void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::
 void showExportFailure(GtkWindow* parent, const ExportFormat& format) {
   GtkWidget* alert = adw_message_dialog_new(parent, format.failure, kExportFailureAdvice);
   adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(alert), "ok", "_OK");
+  nameMnemonicButtonsByTheirText(alert);
   gtk_window_set_modal(GTK_WINDOW(alert), TRUE);
   // A response closes the dialog, which destroys it.
   gtk_window_present(GTK_WINDOW(alert));

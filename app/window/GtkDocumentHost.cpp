@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/window/AccessibleNames.h"
+
 namespace wren {
 
 std::unique_ptr<DocumentView> GtkDocumentHost::makeView(ReaderDocument& document) {
@@ -21,6 +23,7 @@ void GtkDocumentHost::reportOpenFailure(const std::string& path, const std::stri
   GtkWindow* parent = gtk_application_get_active_window(application_);
   GtkWidget* dialog = adw_message_dialog_new(parent, heading.c_str(), reason.c_str());
   adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(dialog), "ok", "_OK");
+  nameMnemonicButtonsByTheirText(dialog);
   // Belonging to the application keeps it running while the message is up.
   gtk_window_set_application(GTK_WINDOW(dialog), application_);
   gtk_window_present(GTK_WINDOW(dialog));

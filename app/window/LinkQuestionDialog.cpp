@@ -1,5 +1,7 @@
 #include "app/window/LinkQuestionDialog.h"
 
+#include "app/window/AccessibleNames.h"
+
 namespace wren {
 
 namespace {
@@ -47,6 +49,7 @@ void askAboutLink(GtkWindow* parent, const LinkQuestion& question, std::function
   adw_message_dialog_add_response(message, kAccept, question.accept.c_str());
   adw_message_dialog_set_default_response(message, kCancel);
   adw_message_dialog_set_close_response(message, kCancel);
+  nameMnemonicButtonsByTheirText(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   // The dialog closes itself after the answer.

@@ -89,7 +89,7 @@ void styleGroup(AdwPreferencesPage* page, Rows& rows) {
 void zoomGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Zoom", nullptr);
   rows.zoom = addRow(group, "Zoom of Pages and the Markdown Source", nullptr);
-  rows.resetZoom = gtk_button_new_with_mnemonic("_Reset");
+  rows.resetZoom = gtk_button_new_with_label("Reset");
   gtk_widget_set_tooltip_text(rows.resetZoom, "Show every window at 100%");
   gtk_widget_set_valign(rows.resetZoom, GTK_ALIGN_CENTER);
   adw_action_row_add_suffix(rows.zoom, rows.resetZoom);
@@ -121,7 +121,7 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
       rows.services.setHeaderBarItems(chosen);
     });
   }
-  GtkWidget* restore = gtk_button_new_with_mnemonic("Restore _Defaults");
+  GtkWidget* restore = gtk_button_new_with_label("Restore Defaults");
   gtk_widget_add_css_class(restore, "flat");
   gtk_widget_set_valign(restore, GTK_ALIGN_CENTER);
   adw_preferences_group_set_header_suffix(group, restore);

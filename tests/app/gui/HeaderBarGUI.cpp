@@ -323,7 +323,7 @@ TEST_F(HeaderBarGUI, APreferenceChangesEveryWindowAtOnceAndIsRemembered) {
   ASSERT_TRUE(remembered.has_value());
   EXPECT_EQ(std::count(remembered->begin(), remembered->end(), "WrenMarkdown.Print"), 0);
   for (GtkWidget* button : widgetsOfType(GTK_WIDGET(preferences), GTK_TYPE_BUTTON)) {
-    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), "Restore _Defaults") == 0) {
+    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), "Restore Defaults") == 0) {
       g_signal_emit_by_name(button, "clicked");
     }
   }
