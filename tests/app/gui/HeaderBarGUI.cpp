@@ -454,13 +454,8 @@ TEST_F(HeaderBarGUI, EveryIconButtonHasAnAccessibleName) {
 TEST_F(HeaderBarGUI, Pictures) {
   const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
   if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures";
-  g_application_activate(G_APPLICATION(app.gtk()));  // the welcome document
-  ASSERT_FALSE(app.controller().documents().empty());
-  ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
-  bool loaded = false;
-  window->whenPageLoaded([&] { loaded = true; });
-  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
-  gtk_window_present(window->window());
+  ReaderWindow* window = activateOnWelcome();
+  ASSERT_NE(window, nullptr);
   const auto picture = [&](GtkWindow* shown, WebKitWebView* page, const std::string& name,
                            GtkPopover* popover = nullptr) {
     runFor(800);

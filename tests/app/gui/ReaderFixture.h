@@ -73,6 +73,19 @@ class ReaderFixture : public testing::Test {
     return window;
   }
 
+  // Activates the application as the desktop does with no file: the welcome document's
+  // window, once its page has loaded, shown (nullptr if it never comes).
+  ReaderWindow* activateOnWelcome() {
+    g_application_activate(G_APPLICATION(app.gtk()));
+    if (app.controller().documents().empty()) return nullptr;
+    ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
+    bool loaded = false;
+    window->whenPageLoaded([&] { loaded = true; });
+    EXPECT_TRUE(runUntil([&] { return loaded; }, 20000)) << "the welcome page never loaded";
+    gtk_window_present(window->window());
+    return window;
+  }
+
   // Evaluates a script and waits for its result as text.
   static std::string evaluate(ReaderWindow& window, const std::string& script) {
     // Shared with the completion, which may come after the wait has given up.

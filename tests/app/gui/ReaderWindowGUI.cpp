@@ -287,13 +287,8 @@ TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
 TEST_F(ReaderWindowGUI, Screenshots) {
   const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
   if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures of the window";
-  g_application_activate(G_APPLICATION(app.gtk()));  // the welcome document shows every feature
-  ASSERT_FALSE(app.controller().documents().empty());
-  ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
-  bool loaded = false;
-  window->whenPageLoaded([&] { loaded = true; });
-  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
-  gtk_window_present(window->window());
+  ReaderWindow* window = activateOnWelcome();  // the welcome document shows every feature
+  ASSERT_NE(window, nullptr);
   for (bool dark : {false, true}) {
     Appearance::instance().force(dark);
     for (bool source : {false, true}) {
