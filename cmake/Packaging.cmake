@@ -33,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://wrenfold.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The UI self-test reads its PDF back with poppler, which it loads only then.
+# --to pdf on a machine without a display starts a private X server when there is one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xvfb")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libpoppler-glib8")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

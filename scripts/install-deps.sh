@@ -12,8 +12,10 @@ packages=(
   libicu-dev zlib1g-dev libcurl4-openssl-dev libxml2-dev libgdk-pixbuf-2.0-dev libmimalloc-dev libkf5syntaxhighlighting-dev libyaml-dev
   # the reader window
   libgtk-4-dev libadwaita-1-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
+  # finishing printed PDFs: rewriting them, subsetting their fonts
+  libqpdf-dev libharfbuzz-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db
+  xvfb xauth xdotool poppler-utils qpdf libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db
   fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
   # the accessibility tree of the window, read over AT-SPI as a screen reader reads it
   at-spi2-core python3-gi gir1.2-atspi-2.0
@@ -25,6 +27,8 @@ packages=(
   cmark-gfm libmd4c-html0-dev
   # the hostile-documents benchmark (bench/app/hostile-pages.py) and its HTTP server
   python3
+  # benchmark peer: Chromium printing our page to PDF (bench/app/pdf-against-chromium.sh)
+  chromium
 )
 
 missing=()

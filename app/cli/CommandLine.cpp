@@ -41,6 +41,7 @@ int convert(const std::vector<std::string>& args) {
   std::string input = "-";
   std::string output;
   bool haveInput = false;
+  bool pageNumbers = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--to") {
       if (i + 1 >= args.size()) {
@@ -54,6 +55,8 @@ int convert(const std::vector<std::string>& args) {
         return 2;
       }
       output = args[++i];
+    } else if (args[i] == "--no-page-numbers") {
+      pageNumbers = false;
     } else if (!haveInput && (args[i] == "-" || !args[i].starts_with("-"))) {
       input = args[i];
       haveInput = true;
@@ -74,6 +77,10 @@ int convert(const std::vector<std::string>& args) {
       {"rtf", "export", kExportRtfSymbol, "the Rich Text export"},
       {"pdf", "window", kWindowPdfSymbol, "the PDF export"},
   };
+  if (!pageNumbers && format != "pdf") {
+    std::cerr << "wrenfold-markdown: --no-page-numbers goes with --to pdf\n";
+    return 2;
+  }
   for (const ModuleFormat& m : kModuleFormats) {
     if (format != m.format) continue;
     if (output.empty()) {
@@ -81,13 +88,14 @@ int convert(const std::vector<std::string>& args) {
       return 2;
     }
     std::string error;
-    auto write = reinterpret_cast<WrenDocumentWriter>(loadModuleEntry(m.module, m.symbol, error));
-    if (write == nullptr) {
+    void* entry = loadModuleEntry(m.module, m.symbol, error);
+    if (entry == nullptr) {
       std::cerr << "wrenfold-markdown: " << m.what << " is not available: " << error << "\n";
       return 1;
     }
     std::cout.flush();
-    return write(input.c_str(), output.c_str());
+    if (format == "pdf") return reinterpret_cast<WrenPdfWriter>(entry)(input.c_str(), output.c_str(), pageNumbers);
+    return reinterpret_cast<WrenDocumentWriter>(entry)(input.c_str(), output.c_str());
   }
   if (format != "html" && format != "page") {
     std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html, page, docx, rtf or pdf)\n";

@@ -7,6 +7,7 @@ const std::vector<const char*>& commandForms() {
       "[FILE.md...]",
       "--to html|page [FILE|-]",
       "--to docx|rtf|pdf [FILE|-] -o OUT",
+      "--to pdf --no-page-numbers [FILE|-] -o OUT.pdf",
       "--self-test",
   };
   return forms;
@@ -18,7 +19,10 @@ const std::vector<CommandOption>& commandOptions() {
       {"--to page [FILE|-]", "write a complete HTML page with the preview style sheet"},
       {"--to docx [FILE|-] -o OUT.docx", "write a Word document, as the window's Word export does"},
       {"--to rtf [FILE|-] -o OUT.rtf", "write a Rich Text document, as the window's Rich Text export does"},
-      {"--to pdf [FILE|-] -o OUT.pdf", "print the page into a PDF, as the window's PDF export does (needs a display)"},
+      {"--to pdf [FILE|-] -o OUT.pdf",
+       "print the page into a PDF, as the window's PDF export does, with links, bookmarks and page numbers (needs "
+       "a display, or Xvfb installed)"},
+      {"--no-page-numbers", "with --to pdf: no page numbers and title in the margins"},
       {"--self-test", "run the Markdown engine's conformance check"},
       {"--help", "show this help"},
       {"--version", "show the version"},

@@ -17,8 +17,9 @@ using WrenDocumentWriter = int (*)(const char* input, const char* output);
 // export.so: the Word document and the Rich Text file, written atomically.
 inline constexpr const char* kExportDocxSymbol = "wren_export_docx";
 inline constexpr const char* kExportRtfSymbol = "wren_export_rtf";
-// window.so: the page printed into a PDF, as the window's PDF export does; 2 also when no
-// display can be opened.
+// window.so: the page printed into a PDF, as the window's PDF export does, with page numbers
+// unless `pageNumbers` is 0; 2 also when no display can be opened.
+using WrenPdfWriter = int (*)(const char* input, const char* output, int pageNumbers);
 inline constexpr const char* kWindowPdfSymbol = "wren_window_pdf";
 
 // export.so: the Word export's self-check, printing its failures on standard output; the

@@ -15,6 +15,7 @@ constexpr const char* kWindowGroup = "WrenMarkdownReader";
 constexpr const char* kToolbarKey = "ToolbarItems";
 constexpr const char* kOutlineShownKey = "OutlineShown";
 constexpr const char* kOutlineWidthKey = "OutlineWidth";
+constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
 constexpr const char* kStyleKey = "Style";
 
 struct StyleName {
@@ -65,11 +66,8 @@ void Settings::load() {
   }
   GError* error = nullptr;
   double zoom = g_key_file_get_double(keys.file, kReaderGroup, kZoomKey, &error);
-  if (error == nullptr) {
-    zoom_ = zoom;
-  } else {
-    g_error_free(error);
-  }
+  if (error == nullptr) zoom_ = zoom;
+  g_clear_error(&error);
   if (char* style = g_key_file_get_string(keys.file, kReaderGroup, kStyleKey, nullptr)) {
     for (const StyleName& known : kStyleNames) {
       if (g_strcmp0(style, known.name) == 0) style_ = known.style;
@@ -83,6 +81,9 @@ void Settings::load() {
   }
   outlineShown_ = g_key_file_get_boolean(keys.file, kWindowGroup, kOutlineShownKey, nullptr);
   outlineWidth_ = readInt(keys.file, kWindowGroup, kOutlineWidthKey);
+  const bool pageNumbers = g_key_file_get_boolean(keys.file, kReaderGroup, kPageNumbersKey, &error);
+  if (error == nullptr) pageNumbersInPrint_ = pageNumbers;  // missing: on
+  g_clear_error(&error);
   std::optional<int> width = readInt(keys.file, kWindowGroup, "Width");
   std::optional<int> height = readInt(keys.file, kWindowGroup, "Height");
   if (width && height) windowSize_ = WindowSize{*width, *height};
@@ -104,6 +105,7 @@ bool Settings::save() const {
     g_key_file_remove_key(keys.file, kWindowGroup, kToolbarKey, nullptr);
   }
   g_key_file_set_boolean(keys.file, kWindowGroup, kOutlineShownKey, outlineShown_);
+  g_key_file_set_boolean(keys.file, kReaderGroup, kPageNumbersKey, pageNumbersInPrint_);
   if (outlineWidth_) g_key_file_set_integer(keys.file, kWindowGroup, kOutlineWidthKey, *outlineWidth_);
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
@@ -148,6 +150,12 @@ std::optional<int> Settings::outlineWidth() const {
 void Settings::setOutlineWidth(int width) {
   if (outlineWidth_ == width) return;
   outlineWidth_ = width;
+  save();
+}
+
+void Settings::setPageNumbersInPrint(bool shown) {
+  if (shown == pageNumbersInPrint_) return;
+  pageNumbersInPrint_ = shown;
   save();
 }
 

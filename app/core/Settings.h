@@ -52,6 +52,11 @@ class Settings {
   // Remembers the chosen items; nothing restores the defaults.
   void setToolbarItems(const std::optional<std::vector<std::string>>& items);
 
+  // Page numbers and the title in the margins of printed pages and PDF exports (on unless
+  // turned off in the print or export dialog).
+  bool pageNumbersInPrint() const { return pageNumbersInPrint_; }
+  void setPageNumbersInPrint(bool shown);
+
   // The size remembered under "WrenMarkdownReader", when there is a sensible one.
   std::optional<WindowSize> windowSize() const;
   void setWindowSize(WindowSize size);
@@ -68,6 +73,7 @@ class Settings {
   std::optional<std::vector<std::string>> toolbarItems_;
   bool outlineShown_ = false;
   StylePreference style_ = StylePreference::FollowSystem;
+  bool pageNumbersInPrint_ = true;
   std::optional<int> outlineWidth_;
 };
 

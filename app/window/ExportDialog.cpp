@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "app/window/AccessibleNames.h"
 
@@ -17,9 +18,12 @@ bool endsWithExtension(const std::string& path, const std::string& extension) {
   });
 }
 
+constexpr const char* kCheckboxId = "checkbox";
+
 struct Choice {
   const ExportFormat* format;
   std::function<void(const std::string&)> chosen;
+  std::optional<ExportCheckbox> checkbox;
 };
 
 void onResponse(GtkNativeDialog* self, int response, gpointer data) {
@@ -33,9 +37,15 @@ void onResponse(GtkNativeDialog* self, int response, gpointer data) {
       g_object_unref(file);
     }
   }
+  bool checked = false;
+  if (choice->checkbox) {
+    const char* state = gtk_file_chooser_get_choice(GTK_FILE_CHOOSER(self), kCheckboxId);
+    checked = state != nullptr && std::string_view(state) == "true";
+  }
   gtk_native_dialog_destroy(self);
   g_object_unref(self);
   if (path.empty()) return;
+  if (choice->checkbox) choice->checkbox->chosen(checked);
   // A name typed without the extension gets it.
   if (!endsWithExtension(path, choice->format->extension)) path += std::string(".") + choice->format->extension;
   choice->chosen(path);
@@ -44,7 +54,8 @@ void onResponse(GtkNativeDialog* self, int response, gpointer data) {
 }  // namespace
 
 void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::string& baseName,
-                      const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen) {
+                      const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen,
+                      std::optional<ExportCheckbox> checkbox) {
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(format.title, parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Export", "_Cancel");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
@@ -61,7 +72,11 @@ void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::
   gtk_file_filter_add_suffix(filter, format.extension);
   gtk_file_chooser_add_filter(chooser, filter);
   g_object_unref(filter);
-  auto* choice = new Choice{&format, std::move(chosen)};
+  if (checkbox) {
+    gtk_file_chooser_add_choice(chooser, kCheckboxId, checkbox->label, nullptr, nullptr);
+    gtk_file_chooser_set_choice(chooser, kCheckboxId, checkbox->checked ? "true" : "false");
+  }
+  auto* choice = new Choice{&format, std::move(chosen), std::move(checkbox)};
   g_signal_connect(dialog, "response", G_CALLBACK(onResponse), choice);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

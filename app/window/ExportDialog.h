@@ -29,11 +29,21 @@ inline constexpr ExportFormat kRichTextExport{ExportFormat::RichText, "Export as
 
 inline constexpr const char* kExportFailureAdvice = "Check that the folder exists and that you can save files there.";
 
+// A checkbox in the save dialog; `chosen` gets its state when the user exports.
+struct ExportCheckbox {
+  const char* label;
+  bool checked = false;
+  std::function<void(bool)> chosen;
+};
+
+inline constexpr const char* kPageNumbersLabel = "Page numbers and title in the margins";
+
 // Asks where to export, modal to `parent`, suggesting `baseName` plus the extension in
-// `folder`; `chosen` gets the path (with the extension added when the name has none).
-// Cancelling does nothing.
+// `folder`; `chosen` gets the path (with the extension added when the name has none), after
+// `checkbox`, when there is one, has got its state. Cancelling does nothing.
 void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::string& baseName,
-                      const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen);
+                      const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen,
+                      std::optional<ExportCheckbox> checkbox = std::nullopt);
 
 // The failure alert of an export, modal to `parent`, with one OK button (response "ok").
 void showExportFailure(GtkWindow* parent, const ExportFormat& format);

@@ -1,12 +1,16 @@
 #include "app/window/PdfCommand.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "app/core/DocumentRules.h"
+#include "app/core/ExportNaming.h"
 #include "app/core/FileReading.h"
 #include "app/core/GObjectPtr.h"
 #include "app/core/Navigation.h"
+#include "app/core/PdfDocumentInfo.h"
+#include "app/core/PrivateDisplay.h"
 #include "app/core/TextDecoding.h"
 #include "app/core/LocalFileRules.h"
 #include "app/window/PageRenderJobs.h"
@@ -15,9 +19,12 @@
 
 namespace wren {
 
-int runPdfCommand(const std::string& input, const std::string& output) {
+int runPdfCommand(const std::string& input, const std::string& output, bool pageNumbers) {
   // Named, as GTK records it wherever it goes.
   g_set_prgname("wrenfold-markdown");
+  // Without a display, one of our own for the run when Xvfb is installed.
+  std::unique_ptr<PrivateDisplay> privateDisplay;
+  if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) privateDisplay = PrivateDisplay::start();
   if (!gtk_init_check()) {
     std::fprintf(stderr, "wrenfold-markdown: --to pdf needs a display, and none can be opened (is DISPLAY set?)\n");
     return 2;
@@ -53,7 +60,10 @@ int runPdfCommand(const std::string& input, const std::string& output) {
                    abandoned, abandoned == 1 ? "picture had" : "pictures had", kPictureWaitMilliseconds / 1000,
                    abandoned == 1 ? "is" : "are");
     }
-    printPageToPdf(preview.view(), setup.get(), nullptr, output, [&](bool written) {
+    PdfFinishing finishing;
+    finishing.info = pdfDocumentInfo(document, input == "-" ? "Untitled" : exportBaseName(path));
+    finishing.pageNumbers = pageNumbers;
+    printPageToPdf(preview.view(), setup.get(), nullptr, output, finishing, [&](bool written) {
       status = written ? 0 : 1;
       g_main_loop_quit(loop);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // `wrenfold-markdown --to pdf [FILE|-] -o OUT.pdf`: the page the window shows, printed into
-// a PDF as the window's PDF export does, pictures included. Needs a display.
+// a PDF as the window's PDF export does, pictures included, with page numbers unless told
+// not to. Needs a display: without one it starts Xvfb for the run when that is installed.
 
 #include <string>
 
@@ -8,6 +9,6 @@ namespace wren {
 
 // The exit status: 0, 1 when the PDF cannot be written, 2 when there is no display or the
 // input cannot be read; messages go to standard error.
-int runPdfCommand(const std::string& input, const std::string& output);
+int runPdfCommand(const std::string& input, const std::string& output, bool pageNumbers);
 
 }  // namespace wren

@@ -30,6 +30,10 @@ struct Run {
   std::string path;
   std::function<void(bool)> done;
   bool failed = false;
+  WebKitWebView* view = nullptr;
+  GtkPageSetup* setup = nullptr;  // both with a reference held while printing
+  PdfFinishing finishing;
+  std::string marks;  // what the page's print marks stand for
 };
 
 // GTK's printing to a file lists the file among the recently used ones; a temporary file
@@ -50,11 +54,15 @@ void finishRun(WebKitPrintOperation* operation, Run* run) {
     return G_SOURCE_REMOVE;
   }, new std::string(run->temporary), [](gpointer path) { delete static_cast<std::string*>(path); });
   std::string reason;
-  const bool printed = !run->failed && isWholePdf(run->temporary);
+  unmarkPage(run->view);
+  const bool printed = !run->failed && isWholePdf(run->temporary) &&
+                       finishPrintedPdf(run->temporary, run->marks, run->finishing, run->setup);
   const bool placed = printed && replaceWithTemporary(run->temporary, run->path, reason);
   if (!printed) unlink(run->temporary.c_str());
   auto done = std::move(run->done);
   g_signal_handlers_disconnect_by_data(operation, run);
+  g_object_unref(run->view);
+  g_object_unref(run->setup);
   delete run;
   g_object_unref(operation);  // the reference held while printing
   done(placed);
@@ -72,7 +80,7 @@ GtkPageSetup* newReaderPageSetup() {
 }
 
 void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
-                    std::function<void(bool written)> done) {
+                    const PdfFinishing& finishing, std::function<void(bool written)> done) {
   std::string error;
   std::optional<std::string> temporary = makeTemporaryBeside(path, error);
   if (!temporary) {
@@ -92,11 +100,18 @@ void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* 
   webkit_print_operation_set_print_settings(operation, toFile);
   g_object_unref(toFile);
   auto* run = new Run{*temporary, path, std::move(done)};
+  run->view = WEBKIT_WEB_VIEW(g_object_ref(view));
+  run->setup = GTK_PAGE_SETUP(g_object_ref(setup));
+  run->finishing = finishing;
   // A failure is followed by "finished" as well.
   g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, Run* r) { r->failed = true; }),
                    run);
   g_signal_connect(operation, "finished", G_CALLBACK(finishRun), run);
-  webkit_print_operation_print(operation);
+  // Printed once the page shows where its links and headings land.
+  markPageForPrint(view, [operation, run](std::string marks) {
+    run->marks = std::move(marks);
+    webkit_print_operation_print(operation);
+  });
 }
 
 }  // namespace wren

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "app/window/PdfFinishing.h"
+
 namespace wren {
 
 // A page setup with the reader's margins: 50 points above and below, 54 left and right, on
@@ -16,8 +18,9 @@ namespace wren {
 GtkPageSetup* newReaderPageSetup();
 
 // Prints the page `view` shows with `setup` (and `settings`, when given, for everything but
-// the printer and destination); `done` gets whether `path` now holds the PDF.
+// the printer and destination), finished with links, bookmarks and (when asked) page
+// numbers; `done` gets whether `path` now holds the PDF.
 void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
-                    std::function<void(bool written)> done);
+                    const PdfFinishing& finishing, std::function<void(bool written)> done);
 
 }  // namespace wren

@@ -14,6 +14,7 @@
 #include "app/window/ExportDialog.h"
 #include "app/window/LinkOpener.h"
 #include "app/window/OutlinePanel.h"
+#include "app/window/PdfFinishing.h"
 #include "app/window/PageRenderJobs.h"
 #include "app/window/PictureNotice.h"
 #include "app/window/PreviewFind.h"
@@ -145,6 +146,8 @@ class ReaderWindow final : public DocumentView {
   void rememberSize();
   void fillSourcePane();
   GtkPageSetup* pageSetup();
+  // What a PDF of this document is finished with.
+  PdfFinishing pdfFinishing() const;
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();

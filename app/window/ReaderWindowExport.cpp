@@ -60,11 +60,18 @@ void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> d
 }
 
 void ReaderWindow::exportAs(const ExportFormat& format) {
+  // The PDF's page numbers: on or off, remembered for the next PDF and print.
+  std::optional<ExportCheckbox> pageNumbers;
+  if (format.kind == ExportFormat::Pdf && services_.settings != nullptr) {
+    pageNumbers = ExportCheckbox{kPageNumbersLabel, services_.settings->pageNumbersInPrint(),
+                                 [settings = services_.settings](bool on) { settings->setPageNumbersInPrint(on); }};
+  }
   chooseExportPath(window_, format, exportBaseName(document_.path()),
                    exportDirectory(document_.path(), document_.isResourceDocument()),
                    [weak = std::weak_ptr<ReaderWindow*>(self_), &format](const std::string& path) {
                      if (auto window = weak.lock(); window && *window) (*window)->exportTo(format, path);
-                   });
+                   },
+                   std::move(pageNumbers));
 }
 
 void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path) {

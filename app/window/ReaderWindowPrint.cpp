@@ -1,6 +1,9 @@
 // Printing the preview: the print dialog, page setup, and printing into a PDF file.
 
+#include "app/core/ExportNaming.h"
+#include "app/core/PdfDocumentInfo.h"
 #include "app/window/PdfPrinting.h"
+#include "app/window/PrintDialog.h"
 #include "app/window/ReaderWindow.h"
 
 namespace wren {
@@ -8,6 +11,13 @@ namespace wren {
 GtkPageSetup* ReaderWindow::pageSetup() {
   if (!pageSetup_) pageSetup_ = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
   return pageSetup_.get();
+}
+
+PdfFinishing ReaderWindow::pdfFinishing() const {
+  PdfFinishing finishing;
+  finishing.info = pdfDocumentInfo(document_.markdown(), exportBaseName(document_.path()));
+  finishing.pageNumbers = services_.settings == nullptr || services_.settings->pageNumbersInPrint();
+  return finishing;
 }
 
 void ReaderWindow::print() {
@@ -23,17 +33,21 @@ void ReaderWindow::print() {
 }
 
 void ReaderWindow::printLoadedPage() {
-  // The job is named after the page title, the file's name.
-  WebKitPrintOperation* operation = webkit_print_operation_new(preview_.view());
-  webkit_print_operation_set_page_setup(operation, pageSetup());
-  if (printSettings_) webkit_print_operation_set_print_settings(operation, printSettings_.get());
-  const WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(operation, window_);
-  if (response == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-    // What the user chose in the dialog (printer, copies, paper) stays for this document.
-    printSettings_ = GObjectPtr<GtkPrintSettings>::ref(webkit_print_operation_get_print_settings(operation));
-    pageSetup_ = GObjectPtr<GtkPageSetup>::ref(webkit_print_operation_get_page_setup(operation));
-  }
-  g_object_unref(operation);
+  // Paper gets the page numbers and title a PDF gets: the page is printed into a finished
+  // PDF, which goes to the printer.
+  PrintRequest request{window_, preview_.view(), pageSetup(), printSettings_.get(), pdfFinishing(),
+                       document_.displayName()};
+  runPrintDialog(
+      request,
+      [weak = std::weak_ptr<ReaderWindow*>(self_), settings = services_.settings](const PrintOutcome& chosen) {
+        if (settings != nullptr) settings->setPageNumbersInPrint(chosen.pageNumbers);
+        auto window = weak.lock();
+        if (!window || !*window) return;
+        // What the user chose in the dialog (printer, copies, paper) stays for this document.
+        (*window)->printSettings_ = GObjectPtr<GtkPrintSettings>::ref(chosen.settings);
+        (*window)->pageSetup_ = GObjectPtr<GtkPageSetup>::ref(chosen.setup);
+      },
+      {});
 }
 
 void ReaderWindow::runPageSetup() {
@@ -57,7 +71,7 @@ void ReaderWindow::writePDF(const std::string& path, std::function<void(bool)> d
     if (!window || !*window) return;
     ReaderWindow& self = **window;
     if (abandoned > 0) self.pictureNotice_.showLeftOut(abandoned);
-    printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path,
+    printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path, self.pdfFinishing(),
                    [weak, done = std::move(done)](bool written) {
                      if (auto alive = weak.lock(); alive && *alive) done(written);
                    });

@@ -12,9 +12,10 @@ extern "C" __attribute__((visibility("default"))) int wren_window_main(int argc,
   return wren::runReaderApplication(std::vector<std::string>(argv, argv + argc));
 }
 
-extern "C" __attribute__((visibility("default"))) int wren_window_pdf(const char* input, const char* output) {
-  return wren::runPdfCommand(input, output);
+extern "C" __attribute__((visibility("default"))) int wren_window_pdf(const char* input, const char* output,
+                                                                      int pageNumbers) {
+  return wren::runPdfCommand(input, output, pageNumbers != 0);
 }
 
 static_assert(std::is_same_v<decltype(&wren_window_main), WrenWindowMain>);
-static_assert(std::is_same_v<decltype(&wren_window_pdf), WrenDocumentWriter>);
+static_assert(std::is_same_v<decltype(&wren_window_pdf), WrenPdfWriter>);

@@ -104,6 +104,20 @@ TEST(Settings, TheStyleSurvivesARestartAndUnknownNamesFollowTheSystem) {
   EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), 1.5);
 }
 
+TEST(Settings, PageNumbersInPrintAreOnUntilTurnedOffAndStaySo) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_TRUE(Settings(path).pageNumbersInPrint());
+  Settings(path).setZoom(1.5);  // a file written without the key: still on
+  EXPECT_TRUE(Settings(path).pageNumbersInPrint());
+  Settings(path).setPageNumbersInPrint(false);
+  EXPECT_FALSE(Settings(path).pageNumbersInPrint());
+  Settings(path).setZoom(2.0);  // kept when something else is saved
+  EXPECT_FALSE(Settings(path).pageNumbersInPrint());
+  ScratchFolder::write(path, "[Reader]\nPageNumbersInPrint=maybe\n");
+  EXPECT_TRUE(Settings(path).pageNumbersInPrint());
+}
+
 TEST(Settings, WindowSizeAndZoomSurviveARestart) {
   ScratchFolder folder;
   std::string path = folder.file("wrenfold-markdown/settings.ini");  // the folder is made on save

@@ -3,7 +3,8 @@
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]   (default 300 seconds, every target)
 # Targets: parse_render (the engine), docx (the Word export), rtf (the Rich Text export and
 # the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
-# and linear text), local_files (which local files a page may read).
+# and linear text), local_files (which local files a page may read), pdf (the PDF finishing
+# step, on malformed printed PDFs).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -12,7 +13,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
@@ -29,7 +30,11 @@ for target in "${targets[@]}"; do
   cp -n "$crashes"/* "$corpus/" 2>/dev/null || true
   # The welcome document touches most of the syntax: a head start for the Markdown targets.
   welcome="$root/resources/Welcome to Wrenfold Markdown.md"
-  [ "$target" = decode_text ] || [ "$target" = local_files ] || cp -n "$welcome" "$corpus/welcome.md"
+  case "$target" in
+    decode_text | local_files) ;;
+    pdf) cp -n "$root/tests/fuzz/seeds/pdf/"* "$corpus/" ;;  # small PDFs printed as WebKit prints
+    *) cp -n "$welcome" "$corpus/welcome.md" ;;
+  esac
   echo "== fuzz_$target for ${seconds}s"
   # A crash ends only this target's run; the others still get theirs.
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=5 \

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command line's exports end to end: Word, Rich Text and PDF (under a virtual X server)
 # of a sample with a picture, a table, a footnote and a task list; every text is found in
-# each file. Without a display, --to pdf says so and exits with status 2.
+# each file; the PDF with page numbers, or without them (--no-page-numbers). Without a display
+# --to pdf prints on a private Xvfb; without a display and without Xvfb it says so and exits
+# with status 2.
 #
 #   exports.sh PROGRAM PICTURE
 set -euo pipefail
@@ -56,8 +58,21 @@ xvfb-run -a "$program" --to pdf "$scratch/sample.md" -o "$scratch/sample.pdf"
 [ "$(pdfinfo "$scratch/sample.pdf" | sed -n 's/^Pages: *//p')" -ge 1 ] || fail "the PDF has no page"
 has_texts "the PDF" "$(pdftotext "$scratch/sample.pdf" -)"
 
+pages="$(pdfinfo "$scratch/sample.pdf" | sed -n 's/^Pages: *//p')"
+pdftotext "$scratch/sample.pdf" - | tr -d ' ' | grep -q "^1/$pages\$" || fail "the PDF has no page number 1/$pages"
+xvfb-run -a "$program" --to pdf --no-page-numbers "$scratch/sample.md" -o "$scratch/plain.pdf"
+! pdftotext "$scratch/plain.pdf" - | tr -d ' ' | grep -q "^1/$pages\$" || fail "--no-page-numbers left the numbers"
+
+# No display: a private X server for the run.
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --to pdf "$scratch/sample.md" -o "$scratch/private.pdf" \
+  || fail "--to pdf without a display but with Xvfb failed"
+has_texts "the PDF printed on a private display" "$(pdftotext "$scratch/private.pdf" -)"
+
+# No display and no Xvfb to be found: the message.
+mkdir -p "$scratch/no-programs"
 status=0
-message="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --to pdf "$scratch/sample.md" -o "$scratch/none.pdf" 2>&1)" || status=$?
+message="$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$scratch/no-programs" "$program" --to pdf "$scratch/sample.md" \
+  -o "$scratch/none.pdf" 2>&1)" || status=$?
 [ "$status" -eq 2 ] || fail "--to pdf without a display exited with $status"
 grep -q "needs a display" <<<"$message" || fail "--to pdf without a display said: $message"
 [ ! -e "$scratch/none.pdf" ] || fail "--to pdf without a display left a file"
