@@ -59,6 +59,21 @@ std::string displayFolder(std::string_view path, std::string_view home) {
   return "~" + folder.substr(homeFolder.size());
 }
 
+std::vector<std::string> distinctNames(const std::vector<std::string>& paths, std::string_view home) {
+  std::vector<std::string> names;
+  for (const std::string& path : paths) {
+    const std::string standard = standardizePath(path);
+    names.push_back(standard.substr(standard.find_last_of('/') + 1));
+  }
+  std::vector<std::string> shown = names;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (std::count(names.begin(), names.end(), names[i]) > 1) {
+      shown[i] += " (" + displayFolder(paths[i], home) + ")";
+    }
+  }
+  return shown;
+}
+
 std::vector<RecentItem> recentMenuItems(std::vector<RecentItem> items,
                                         const std::optional<std::string>& resourceFolder,
                                         std::size_t limit) {

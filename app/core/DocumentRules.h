@@ -27,6 +27,11 @@ bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& r
 // inside it as "~/…", others as they are.
 std::string displayFolder(std::string_view path, std::string_view home);
 
+// Names for files listed side by side (Open Recent, the titles of open windows), in the
+// order of `paths`: a file's name, followed by its folder as displayFolder shows it where
+// another file of the list has the same name: "README.md (~/notes)".
+std::vector<std::string> distinctNames(const std::vector<std::string>& paths, std::string_view home);
+
 struct RecentItem {
   std::string path;
   bool ours = false;     // registered by this application

@@ -42,6 +42,8 @@ class ReaderApplication {
   DocumentController& controller() { return *controller_; }
   Settings& settings() { return settings_; }
   const PrimaryMenu& menu() const { return menu_; }
+  // Open Recent's list of files.
+  GMenuModel* recentSection() const { return recent_.section(); }
   // How windows hand links to the desktop.
   SystemLauncher& launcher() { return services_.launcher; }
 

@@ -48,7 +48,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
       header_(buildReaderHeaderBar(services.primaryMenu)),
       previewFind_(preview_.view(), header_.searchEntry) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
-  gtk_window_set_title(window_, document.displayName().c_str());
+  updateTitle();
   // The name over its folder; the welcome document's folder is the program's own.
   adw_window_title_set_title(header_.title, document.displayName().c_str());
   if (!document.isResourceDocument()) {
@@ -239,6 +239,25 @@ void ReaderWindow::fillSourcePane() {
 }
 
 void ReaderWindow::present() { gtk_window_present(window_); }
+
+void ReaderWindow::updateTitle() {
+  // The desktop lists windows by their titles: where two open documents share a name, the
+  // titles add their folders. The welcome document keeps its own name.
+  std::vector<std::string> paths;
+  std::size_t own = 0;
+  if (services_.controller != nullptr && !document_.isResourceDocument()) {
+    for (const auto& document : services_.controller->documents()) {
+      if (document->isResourceDocument()) continue;
+      if (document.get() == &document_) own = paths.size();
+      paths.push_back(document->path());
+    }
+  }
+  if (own < paths.size() && paths[own] == document_.path()) {
+    gtk_window_set_title(window_, distinctNames(paths, g_get_home_dir())[own].c_str());
+  } else {
+    gtk_window_set_title(window_, document_.displayName().c_str());
+  }
+}
 
 void ReaderWindow::showReadProblem(const std::optional<std::string>& message) {
   if (message) gtk_label_set_text(problemLabel_, (*message + " The page shows its last contents.").c_str());

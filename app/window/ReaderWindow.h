@@ -59,6 +59,9 @@ class ReaderWindow final : public DocumentView {
 
   void reload(bool initial) override;
   void present() override;
+  // The window's title for the desktop: the document's name, with its folder while another
+  // open document has the same name. Called again whenever windows come and go.
+  void updateTitle();
   void showReadProblem(const std::optional<std::string>& message) override;
 
   bool isMarkdownVisible() const;

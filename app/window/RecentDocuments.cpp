@@ -1,5 +1,6 @@
 #include "app/window/RecentDocuments.h"
 
+#include <string>
 #include <vector>
 
 #include "app/core/DocumentRules.h"
@@ -58,13 +59,17 @@ void RecentDocuments::rebuild() {
   g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
 
   g_menu_remove_all(section_.get());
+  std::vector<std::string> paths;
   for (const RecentItem& item : recentMenuItems(std::move(candidates), resourceFolder_, kMenuLimit)) {
-    char* name = g_path_get_basename(item.path.c_str());
-    GMenuItem* entry = g_menu_item_new(name, nullptr);
-    g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(item.path.c_str()));
+    paths.push_back(item.path);
+  }
+  // Two README.md files are told apart by their folders.
+  const std::vector<std::string> names = distinctNames(paths, g_get_home_dir());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    GMenuItem* entry = g_menu_item_new(names[i].c_str(), nullptr);
+    g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(paths[i].c_str()));
     g_menu_append_item(section_.get(), entry);
     g_object_unref(entry);
-    g_free(name);
   }
 }
 

@@ -254,6 +254,49 @@ TEST_F(HeaderBarGUI, TheTitleIsTheNameAndTheSubtitleItsFolder) {
   EXPECT_STREQ(adw_window_title_get_subtitle(welcomeWindow->header().title), "");
 }
 
+// The labels of Open Recent's files, in order.
+std::vector<std::string> recentLabels(GMenuModel* section) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < g_menu_model_get_n_items(section); ++i) {
+    char* label = nullptr;
+    g_menu_model_get_item_attribute(section, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+    labels.emplace_back(label != nullptr ? label : "");
+    g_free(label);
+  }
+  return labels;
+}
+
+TEST_F(HeaderBarGUI, TwoDocumentsOfOneNameAreToldApartByTheirFolders) {
+  const std::string first = folder.file("first/README.md");
+  const std::string second = folder.file("second/README.md");
+  for (const char* sub : {"first", "second"}) g_mkdir_with_parents(folder.file(sub).c_str(), 0755);
+  ScratchFolder::write(first, "# One\n");
+  ScratchFolder::write(second, "# Two\n");
+  const std::string home = g_get_home_dir();
+  ReaderWindow* one = open(first);
+  ASSERT_NE(one, nullptr);
+  EXPECT_STREQ(gtk_window_get_title(one->window()), "README.md");
+  ReaderWindow* two = open(second);
+  ASSERT_NE(two, nullptr);
+  // The desktop's window list shows titles: both now say where they are.
+  EXPECT_EQ(gtk_window_get_title(one->window()), "README.md (" + displayFolder(first, home) + ")");
+  EXPECT_EQ(gtk_window_get_title(two->window()), "README.md (" + displayFolder(second, home) + ")");
+  EXPECT_STREQ(adw_window_title_get_title(two->header().title), "README.md");  // the subtitle has the folder
+
+  // Open Recent lists both, each with its folder (opened in one second, in either order).
+  const std::multiset<std::string> expected = {"README.md (" + displayFolder(second, home) + ")",
+                                               "README.md (" + displayFolder(first, home) + ")"};
+  const auto listed = [&] {
+    const std::vector<std::string> labels = recentLabels(app.recentSection());
+    return std::multiset<std::string>(labels.begin(), labels.end());
+  };
+  EXPECT_TRUE(runUntil([&] { return listed() == expected; }, 5000)) << testing::PrintToString(listed());
+
+  // Alone again, the name is enough.
+  app.controller().close(&two->document());
+  EXPECT_STREQ(gtk_window_get_title(one->window()), "README.md");
+}
+
 TEST_F(HeaderBarGUI, FindOpensBelowTheHeaderBarAndTakesItsHighlightAlongWhenItCloses) {
   ScratchFolder::write(document, kTwoHeadings);
   ReaderWindow* window = open(document);
@@ -468,9 +511,22 @@ TEST_F(HeaderBarGUI, Pictures) {
     runUntil([&] { return done; }, 5000);
     EXPECT_TRUE(written) << name;
   };
+  // A document of the user's: its folder under the name, the outline, the find bar open.
+  // Opened as a link opens it: the user's own open would close the welcome document.
+  ScratchFolder::write(document, kTwoHeadings);
+  ReaderDocument* opened = app.controller().open(document, OpenOrigin::Document);
+  ASSERT_NE(opened, nullptr);
+  ReaderWindow* reading = ReaderApplication::readerWindowOf(*opened);
+  bool loaded = false;
+  reading->whenPageLoaded([&] { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
+  reading->showOutline(true);
+  g_action_group_activate_action(G_ACTION_GROUP(reading->window()), "find", nullptr);
+  gtk_editable_set_text(GTK_EDITABLE(reading->header().searchEntry), "needle");
   for (bool dark : {false, true}) {
     const std::string style = dark ? "dark" : "light";
     Appearance::instance().force(dark);
+    picture(reading->window(), reading->preview().view(), "document-" + style + ".png");
     picture(window->window(), window->preview().view(), "window-" + style + ".png");
     gtk_menu_button_popup(window->header().menuButton);
     picture(window->window(), window->preview().view(), "primary-menu-" + style + ".png",
