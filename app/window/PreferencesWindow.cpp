@@ -105,6 +105,15 @@ void outlineGroup(AdwPreferencesPage* page, Rows& rows) {
   });
 }
 
+void printGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group = addGroup(page, "Printing and PDF", nullptr);
+  GtkSwitch* numbers = addSwitchRow(group, "Page Numbers and Title", "In the margins of printed pages and PDF exports",
+                                    rows.services.settings->pageNumbersInPrint());
+  onSignal(numbers, "notify::active", [&services = rows.services, numbers] {
+    services.settings->setPageNumbersInPrint(gtk_switch_get_active(numbers));
+  });
+}
+
 void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Header Bar", "The buttons every window shows");
   const std::vector<std::string> shown = rows.services.settings->toolbarItems().value_or(defaultHeaderBarItems());
@@ -134,7 +143,8 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 }
 
 // The page, group by group.
-constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, headerBarGroup};
+constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, printGroup,
+                                                           headerBarGroup};
 
 }  // namespace
 

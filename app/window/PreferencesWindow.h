@@ -1,6 +1,6 @@
 #pragma once
 // Preferences (AdwPreferencesWindow, Ctrl+comma): the style (follow the system, light,
-// dark), the zoom, the outline and the header bar's items. A change applies at once to
+// dark), the zoom, the outline, page numbers in print and the header bar's items. A change applies at once to
 // every window and is remembered. The page is made of groups, one function each, listed in
 // one table in the .cpp: a new setting is one more row in a group, or one more group.
 

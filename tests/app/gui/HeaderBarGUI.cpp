@@ -389,6 +389,16 @@ TEST_F(HeaderBarGUI, APreferenceChangesEveryWindowAtOnceAndIsRemembered) {
   gtk_switch_set_active(GTK_SWITCH(outline), FALSE);
   for (ReaderWindow* window : {first, second, third}) EXPECT_FALSE(window->isOutlineVisible());
 
+  // Page numbers in print and PDF: what the next print or export starts from.
+  GtkWidget* numbers = rowControl(preferences, "Page Numbers and Title");
+  ASSERT_TRUE(numbers != nullptr && GTK_IS_SWITCH(numbers));
+  EXPECT_TRUE(gtk_switch_get_active(GTK_SWITCH(numbers)));
+  gtk_switch_set_active(GTK_SWITCH(numbers), FALSE);
+  EXPECT_FALSE(app.settings().pageNumbersInPrint());
+  EXPECT_FALSE(Settings(app.settings().path()).pageNumbersInPrint());
+  gtk_switch_set_active(GTK_SWITCH(numbers), TRUE);
+  EXPECT_TRUE(Settings(app.settings().path()).pageNumbersInPrint());
+
   // The style: the windows, their pages, and the next start.
   GtkWidget* dark = rowControl(preferences, "Dark Style");
   ASSERT_TRUE(dark != nullptr && GTK_IS_CHECK_BUTTON(dark));
