@@ -15,7 +15,7 @@ packages=(
   # finishing printed PDFs: rewriting them, subsetting their fonts
   libqpdf-dev libharfbuzz-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils qpdf libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db
+  xvfb xauth xdotool poppler-utils qpdf libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db time
   fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
   # the accessibility tree of the window, read over AT-SPI as a screen reader reads it
   at-spi2-core python3-gi gir1.2-atspi-2.0

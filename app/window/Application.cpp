@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 #include "app/core/BackgroundWork.h"
+#include "app/core/FileReading.h"
 #include "app/core/ProcessClock.h"
+#include "app/core/ReaderArguments.h"
 #include "app/core/ScriptedRuns.h"
 #include "app/core/SessionBus.h"
 #include "app/window/Appearance.h"
@@ -18,29 +21,6 @@
 namespace wren {
 
 namespace {
-
-// Switches of the scripted UI runs take a value; neither reaches GApplication's parser.
-bool takesValue(const std::string& arg) {
-  return arg == "--ui-self-test" || arg == "--smoke-marker" || arg == "--snapshots";
-}
-
-// argv for GApplication: the program and the files; our own switches stay out of it.
-std::vector<std::string> filesArguments(const std::vector<std::string>& args) {
-  std::vector<std::string> kept;
-  if (!args.empty()) kept.push_back(args.front());
-  bool filesOnly = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!filesOnly && arg == "--") {
-      filesOnly = true;
-    } else if (!filesOnly && takesValue(arg)) {
-      ++i;
-    } else if (filesOnly || arg.empty() || arg.front() != '-') {
-      kept.push_back(arg);
-    }
-  }
-  return kept;
-}
 
 // The name shown by the desktop and used to mark our entries in the recent-files list;
 // GLib allows setting it once per process.
@@ -113,7 +93,10 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
                        if (path != nullptr) paths.emplace_back(path);
                        g_free(path);
                      }
-                     static_cast<ReaderApplication*>(self)->openFiles(paths);
+                     auto* app = static_cast<ReaderApplication*>(self);
+                     // The first files a primary instance opens are its own command line's.
+                     const std::size_t opened = app->openFiles(paths);
+                     if (std::exchange(app->ownFilesPending_, false) && opened == 0) app->openedNothing_ = true;
                    }),
                    this);
   g_signal_connect_swapped(application_.get(), "shutdown", G_CALLBACK(+[](ReaderApplication* self) {
@@ -132,6 +115,7 @@ ReaderApplication::~ReaderApplication() {
 }
 
 void ReaderApplication::startup() {
+  primary_ = true;  // a second start hands its files over without starting up
   // Light or dark is known before the first window.
   Appearance::instance().setPreference(settings_.style());
   if (auto resources = controller_->resourceFolder()) {
@@ -177,8 +161,14 @@ void ReaderApplication::activate() {
   if (controller_->documents().empty() && !wantsUITest()) showWelcome();
 }
 
-void ReaderApplication::openFiles(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) reportStartup(controller_->open(path, OpenOrigin::User));
+std::size_t ReaderApplication::openFiles(const std::vector<std::string>& paths) {
+  std::size_t opened = 0;
+  for (const std::string& path : paths) {
+    ReaderDocument* document = controller_->open(path, OpenOrigin::User);
+    if (document != nullptr) ++opened;
+    reportStartup(document);
+  }
+  return opened;
 }
 
 void ReaderApplication::showWelcome() { reportStartup(controller_->openWelcome()); }
@@ -238,12 +228,30 @@ ReaderWindow* ReaderApplication::readerWindowOf(const ReaderDocument& document) 
 }
 
 int ReaderApplication::run() {
-  std::vector<std::string> kept = filesArguments(args_);
+  // GApplication sees the program and the files; our own switches stay out of it. It would
+  // take a name that starts with "-" for an option of its own, and a "--" for a file, so
+  // such a name goes as "./-name".
+  std::string problem;
+  std::vector<std::string> kept = {args_.empty() ? std::string("wrenfold-markdown") : args_.front()};
+  for (const std::string& file : readerFiles(args_, problem).value_or(std::vector<std::string>{})) {
+    kept.push_back(file.starts_with('-') ? "./" + file : file);
+  }
   std::vector<char*> argv;
   for (std::string& arg : kept) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  return g_application_run(G_APPLICATION(application_.get()), static_cast<int>(kept.size()), argv.data());
+  ownFilesPending_ = kept.size() > 1;
+  const int status = g_application_run(G_APPLICATION(application_.get()), static_cast<int>(kept.size()), argv.data());
+  if (status != 0 || kept.size() == 1) return status;
+  // A start none of whose files could be opened fails, as a command does. The reader that
+  // was already running opened them and said why; here only their kind can be looked at.
+  if (!primary_) {
+    const bool any = std::any_of(kept.begin() + 1, kept.end(), [](const std::string& path) {
+      return canReadFile(path, ReaderDocument::kSizeLimit);
+    });
+    return any ? 0 : 2;
+  }
+  return openedNothing_ ? 2 : 0;
 }
 
 int runReaderApplication(const std::vector<std::string>& args) {

@@ -47,8 +47,9 @@ class ReaderApplication {
   // How windows hand links to the desktop.
   SystemLauncher& launcher() { return services_.launcher; }
 
-  // Opens files the user asked for (command line, file manager, Open dialog, Open Recent).
-  void openFiles(const std::vector<std::string>& paths);
+  // Opens files the user asked for (command line, file manager, Open dialog, Open Recent);
+  // how many could be opened.
+  std::size_t openFiles(const std::vector<std::string>& paths);
   void showAbout();
   AboutWindow* aboutWindow() const { return about_.get(); }
   void showPreferences();
@@ -85,6 +86,11 @@ class ReaderApplication {
   std::unique_ptr<UISelfTest> uiSelfTest_;
   std::unique_ptr<ScreenshotRun> screenshots_;
   bool startupReported_ = false;
+  // The files of this process's own command line are still to be opened; none of them could
+  // be (the exit status says so).
+  bool ownFilesPending_ = false;
+  bool openedNothing_ = false;
+  bool primary_ = false;  // this process runs the reader (it is not a second start)
 };
 
 // The program's entry into the window application.

@@ -6,6 +6,7 @@
 #include "app/core/ExportNaming.h"
 #include "app/core/LocalFileRules.h"
 #include "app/window/ReaderWindow.h"
+#include "app/window/RecentDocuments.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
 #include "export/WordExport.h"
@@ -37,7 +38,7 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
                    weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
     const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
     std::string error;
-    const bool written = writeFileAtomically(path, docx, error);
+    const bool written = writeFileAtomically(path, docx, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
       if (auto window = weak.lock(); window && *window) done(written);
     });
@@ -52,7 +53,7 @@ void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> d
     const std::string rtf = RtfExport::makeRtf(md::Markdown::parse(*text), title, folder,
                                                [&folders](const std::string& file) { return mayReadFile(file, folders); });
     std::string error;
-    const bool written = writeFileAtomically(path, rtf, error);
+    const bool written = writeFileAtomically(path, rtf, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
       if (auto window = weak.lock(); window && *window) done(written);
     });
@@ -77,6 +78,8 @@ void ReaderWindow::exportAs(const ExportFormat& format) {
 void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path) {
   // A notice that offers to open the file, or the alert that it could not be written.
   auto report = [weak = std::weak_ptr<ReaderWindow*>(self_), &format, path](bool written) {
+    // Open Recent is for documents read, not for the exports the save dialog listed there.
+    forgetRecentFile(path);
     auto window = weak.lock();
     if (!window || !*window) return;
     if (!written) {

@@ -7,6 +7,18 @@
 
 namespace wren {
 
+namespace {
+
+void removeFromRecent(const std::string& path) {
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return;
+  // Not listed is fine too (asking first warns when the list has never been written).
+  gtk_recent_manager_remove_item(gtk_recent_manager_get_default(), uri, nullptr);
+  g_free(uri);
+}
+
+}  // namespace
+
 RecentDocuments::RecentDocuments(std::string applicationName, std::optional<std::string> resourceFolder)
     : applicationName_(std::move(applicationName)),
       resourceFolder_(std::move(resourceFolder)),
@@ -51,9 +63,10 @@ void RecentDocuments::rebuild() {
     char* path = g_filename_from_uri(gtk_recent_info_get_uri(info), nullptr, nullptr);
     if (path == nullptr) continue;  // not a local file
     GDateTime* modified = gtk_recent_info_get_modified(info);
+    const char* mimeType = gtk_recent_info_get_mime_type(info);
     candidates.push_back({path, gtk_recent_info_has_application(info, applicationName_.c_str()) != FALSE,
                           gtk_recent_info_exists(info) != FALSE,
-                          modified != nullptr ? g_date_time_to_unix(modified) : 0});
+                          modified != nullptr ? g_date_time_to_unix(modified) : 0, mimeType != nullptr ? mimeType : ""});
     g_free(path);
   }
   g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
@@ -71,6 +84,15 @@ void RecentDocuments::rebuild() {
     g_menu_append_item(section_.get(), entry);
     g_object_unref(entry);
   }
+}
+
+void forgetRecentFile(const std::string& path) {
+  removeFromRecent(path);
+  // GTK adds a file it was given after looking up its type, a moment later.
+  g_timeout_add_full(G_PRIORITY_DEFAULT, 1000, [](gpointer file) {
+    removeFromRecent(*static_cast<std::string*>(file));
+    return G_SOURCE_REMOVE;
+  }, new std::string(path), [](gpointer file) { delete static_cast<std::string*>(file); });
 }
 
 }  // namespace wren

@@ -121,7 +121,7 @@ def main():
     web = f"http://127.0.0.1:{server.server_address[1]}"
     env = dict(os.environ, XDG_CONFIG_HOME=f"{scratch}/config", XDG_DATA_HOME=f"{scratch}/data",
                XDG_CACHE_HOME=f"{scratch}/cache", GSK_RENDERER="cairo", GTK_A11Y="none", NO_AT_BRIDGE="1",
-               WREN_REPORT_STARTUP="quit")
+               WREN_REPORT_STARTUP="quit", WREN_TEST_LOOPBACK_PORT=str(server.server_address[1]))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
 
     def document(name, text):

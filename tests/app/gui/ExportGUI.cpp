@@ -6,10 +6,12 @@
 #include <poppler.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "ReaderFixture.h"
 #include "export/RtfReader.h"
@@ -159,6 +161,74 @@ TEST_F(ExportGUI, AnExportWrittenSaysSoAndOffersToOpenTheFile) {
   char* uri = g_filename_to_uri(folder.file("Out.pdf").c_str(), nullptr, nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{uri});
   g_free(uri);
+}
+
+// The labels of File ▸ Open Recent's list of files, found anywhere below `menu`.
+std::optional<std::vector<std::string>> openRecentLabels(GMenuModel* menu) {
+  for (int i = 0; i < g_menu_model_get_n_items(menu); ++i) {
+    char* label = nullptr;
+    const bool isRecent = g_menu_model_get_item_attribute(menu, i, G_MENU_ATTRIBUTE_LABEL, "s", &label) &&
+                          std::string(label) == "Open Recent";
+    g_free(label);
+    for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
+      GObjectPtr<GMenuModel> inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(menu, i, link));
+      if (!inner) continue;
+      if (!isRecent) {
+        if (auto labels = openRecentLabels(inner.get())) return labels;
+        continue;
+      }
+      // Its first section is the list of files.
+      std::vector<std::string> labels;
+      GObjectPtr<GMenuModel> files =
+          GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(inner.get(), 0, G_MENU_LINK_SECTION));
+      for (int j = 0; files && j < g_menu_model_get_n_items(files.get()); ++j) {
+        char* name = nullptr;
+        if (g_menu_model_get_item_attribute(files.get(), j, G_MENU_ATTRIBUTE_LABEL, "s", &name)) labels.push_back(name);
+        g_free(name);
+      }
+      return labels;
+    }
+  }
+  return std::nullopt;
+}
+
+bool isListedAsRecent(const std::string& path) {
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  const bool listed = gtk_recent_manager_has_item(gtk_recent_manager_get_default(), uri);
+  g_free(uri);
+  return listed;
+}
+
+// GTK's save dialog lists the file it saved under the application's name, and may do so
+// again after the export has written it.
+void listAsTheSaveDialogDoes(const std::string& path, const ExportFormat& format) {
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  GtkRecentData data{};
+  data.mime_type = const_cast<char*>(format.mimeType);
+  data.app_name = const_cast<char*>(g_get_application_name());
+  data.app_exec = const_cast<char*>("wrenfold-markdown %f");
+  gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri, &data);
+  g_free(uri);
+}
+
+TEST_F(ExportGUI, ExportsStayOutOfOpenRecent) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  for (const ExportFormat* format : {&kWordExport, &kRichTextExport, &kPdfExport}) {
+    const std::string path = folder.file("Listed.") + format->extension;
+    listAsTheSaveDialogDoes(path, *format);
+    window->exportTo(*format, path);
+    EXPECT_TRUE(runUntil([&] { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && !isListedAsRecent(path); },
+                         30000))
+        << format->title;
+    listAsTheSaveDialogDoes(path, *format);
+    runFor(100);
+    const std::vector<std::string> shown = openRecentLabels(G_MENU_MODEL(app.menu().model.get())).value_or(
+        std::vector<std::string>{"(no Open Recent menu)"});
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Listed." + std::string(format->extension)), 0) << format->title;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Sample.md"), 1) << format->title;
+    EXPECT_TRUE(runUntil([&] { return !isListedAsRecent(path); }, 5000)) << format->title;
+  }
 }
 
 TEST_F(ExportGUI, PrintingAndExportCommandsAreEnabledOnceThePageHasLoaded) {

@@ -59,6 +59,11 @@ class HostileInputs : public ReaderFixture {
   }
 
   CountingServer server{readAll(resourceFolder() + "/welcome-picture.png")};
+
+ public:
+  // Downloads refuse loopback addresses but for this server's port.
+  HostileInputs() { g_setenv("WREN_TEST_LOOPBACK_PORT", std::to_string(server.port()).c_str(), TRUE); }
+  ~HostileInputs() override { g_unsetenv("WREN_TEST_LOOPBACK_PORT"); }
 };
 
 TEST_F(HostileInputs, ALocalFileIsServedOncePerPageAndStreamedWithinABudget) {
@@ -156,6 +161,21 @@ TEST_F(HostileInputs, RemotePicturesComeThroughTheReaderWithinItsLimits) {
   EXPECT_EQ(asked, 40);
   EXPECT_FALSE(guard.exceeded()) << guard.report();
   std::printf("[ measured ] remote pictures with an endless one: %s\n", guard.report().c_str());
+}
+
+TEST_F(HostileInputs, RemotePicturesNeverReachTheMachineItselfOrItsNetwork) {
+  CountingServer other{readAll(resourceFolder() + "/welcome-picture.png")};
+  const std::string port = std::to_string(other.port());
+  ScratchFolder::write(document, "# Private\n\n![a](" + other.url("/a.png") + ")\n\n![b](http://localhost:" + port +
+                                     "/b.png)\n\n![c](http://[::ffff:127.0.0.1]:" + port + "/c.png)\n\n![d](" +
+                                     server.url("/d.png") + ")\n");
+  ResourceGuard guard(1024, 60);
+  ReaderWindow* window = openWithin(guard, document);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[3].naturalWidth)", "480"));
+  guard.runFor(1000);
+  EXPECT_EQ(naturalWidths(*window), "0,0,0,480");
+  EXPECT_EQ(other.connections(), 0);
 }
 
 TEST_F(HostileInputs, APdfGoesOnWithoutAPictureThatNeverArrivesAndSaysSo) {
