@@ -108,6 +108,9 @@ class DocxBuilder {
   std::unordered_map<std::string, std::string> hyperlinkIDs_;
   bool insideFootnote_ = false;
   std::string alertBorder_;  // the borders and shading of the alert being written, if any
+  // Where the last code block ended: a code block that follows it at once is kept apart.
+  const std::string* lastCodeOut_ = nullptr;
+  std::size_t lastCodeEnd_ = 0;
 };
 
 }  // namespace wren

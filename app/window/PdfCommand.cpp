@@ -26,6 +26,8 @@ int runPdfCommand(const std::string& input, const std::string& destination, bool
   // Without a display, one of our own for the run when Xvfb is installed.
   std::unique_ptr<PrivateDisplay> privateDisplay;
   if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) privateDisplay = PrivateDisplay::start();
+  // The window is never shown: nothing for a screen reader, and no warning without its bus.
+  g_setenv("GTK_A11Y", "none", FALSE);
   if (!gtk_init_check()) {
     std::fprintf(stderr, "wrenfold-markdown: --to pdf needs a display, and none can be opened (is DISPLAY set?)\n");
     return 2;

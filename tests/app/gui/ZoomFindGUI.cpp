@@ -194,6 +194,11 @@ TEST_F(ZoomFindGUI, FilesDraggedOntoThePreviewOpenWhenTheyAreMarkdown) {
                      "mousemove 1100 180 sleep 0.2 mousemove 900 250 sleep 0.2 mousemove 600 350 sleep 0.3 "
                      "mousemove 500 400 sleep 0.3 mouseup 1");
     ASSERT_TRUE(runUntil([&] { return ended; }, 8000));
+    // The drop opens its files a moment after the drag ends; a busy machine takes longer.
+    runUntil([&] {
+      return std::all_of(c.opened.begin(), c.opened.end(),
+                         [&](const std::string& name) { return app.controller().find(folder.file(name)) != nullptr; });
+    }, 3000);
     runFor(300);
     for (const std::string& name : c.files) {
       const bool expected = std::find(c.opened.begin(), c.opened.end(), name) != c.opened.end();
