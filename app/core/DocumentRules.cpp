@@ -52,30 +52,6 @@ bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& r
   return !isInsideFolder(path, resourceFolder);
 }
 
-std::string displayFolder(std::string_view path, std::string_view home) {
-  std::string folder = standardizePath(path);
-  const std::size_t slash = folder.find_last_of('/');
-  folder.resize(slash == 0 ? 1 : slash);
-  const std::string homeFolder = home.empty() ? std::string() : standardizePath(home);
-  if (homeFolder.empty() || homeFolder == "/" || !isInsideFolder(folder, homeFolder)) return folder;
-  return "~" + folder.substr(homeFolder.size());
-}
-
-std::vector<std::string> distinctNames(const std::vector<std::string>& paths, std::string_view home) {
-  std::vector<std::string> names;
-  for (const std::string& path : paths) {
-    const std::string standard = standardizePath(path);
-    names.push_back(standard.substr(standard.find_last_of('/') + 1));
-  }
-  std::vector<std::string> shown = names;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (std::count(names.begin(), names.end(), names[i]) > 1) {
-      shown[i] += " (" + displayFolder(paths[i], home) + ")";
-    }
-  }
-  return shown;
-}
-
 std::vector<RecentItem> recentMenuItems(std::vector<RecentItem> items,
                                         const std::optional<std::string>& resourceFolder,
                                         std::size_t limit) {

@@ -23,15 +23,6 @@ bool isInsideFolder(std::string_view path, const std::optional<std::string>& fol
 bool shouldNoteRecent(std::string_view path, const std::optional<std::string>& resourceFolder,
                       const std::vector<std::string>& args);
 
-// The folder of a file as a window's subtitle shows it: the home folder as "~", a folder
-// inside it as "~/…", others as they are.
-std::string displayFolder(std::string_view path, std::string_view home);
-
-// Names for files listed side by side (Open Recent, the titles of open windows), in the
-// order of `paths`: a file's name, followed by its folder as displayFolder shows it where
-// another file of the list has the same name: "README.md (~/notes)".
-std::vector<std::string> distinctNames(const std::vector<std::string>& paths, std::string_view home);
-
 struct RecentItem {
   std::string path;
   bool ours = false;     // registered by this application

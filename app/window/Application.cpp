@@ -75,12 +75,6 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
     Appearance::instance().setPreference(style);
   };
 
-  // A window opened or closed may make two titles alike, or no longer alike.
-  for (const char* signal : {"window-added", "window-removed"}) {
-    g_signal_connect_swapped(application_.get(), signal, G_CALLBACK(+[](ReaderApplication* self) {
-      self->forEachReaderWindow([](ReaderWindow& window) { window.updateTitle(); });
-    }), this);
-  }
   g_signal_connect_swapped(application_.get(), "startup",
                            G_CALLBACK(+[](ReaderApplication* self) { self->startup(); }), this);
   g_signal_connect_swapped(application_.get(), "activate",

@@ -47,8 +47,9 @@ GtkWidget* makeZoomRow(GtkLabel** label) {
   return row;
 }
 
-// The find field with buttons for the previous and next match, centred under the bar.
-GtkSearchBar* makeFindBar(GtkWidget** entryOut) {
+// The find field with buttons for the previous and next match, centred under the bar, and
+// after them how many matches there are.
+GtkSearchBar* makeFindBar(GtkWidget** entryOut, GtkLabel** countOut) {
   GtkWidget* entry = gtk_search_entry_new();
   g_object_set(entry, "placeholder-text", "Find", nullptr);
   gtk_accessible_update_property(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_PROPERTY_LABEL, "Find", -1);
@@ -60,11 +61,21 @@ GtkSearchBar* makeFindBar(GtkWidget** entryOut) {
                                                "Find the previous match", "win.find-previous"}));
   gtk_box_append(GTK_BOX(row), makeIconButton({GTK_TYPE_BUTTON, "go-down-symbolic", "Find Next",
                                                "Find the next match", "win.find-next"}));
+  GtkLabel* count = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_widget_add_css_class(GTK_WIDGET(count), "dim-label");
+  gtk_widget_add_css_class(GTK_WIDGET(count), "numeric");
+  gtk_widget_set_visible(GTK_WIDGET(count), FALSE);
+  gtk_widget_set_margin_start(GTK_WIDGET(count), 12);
+  // The field stays in the middle while the count comes, goes and changes its width.
+  GtkWidget* line = gtk_center_box_new();
+  gtk_center_box_set_center_widget(GTK_CENTER_BOX(line), row);
+  gtk_center_box_set_end_widget(GTK_CENTER_BOX(line), GTK_WIDGET(count));
   GtkSearchBar* bar = GTK_SEARCH_BAR(gtk_search_bar_new());
-  gtk_search_bar_set_child(bar, row);
+  gtk_search_bar_set_child(bar, line);
   // Escape in the field closes the bar.
   gtk_search_bar_connect_entry(bar, GTK_EDITABLE(entry));
   *entryOut = entry;
+  *countOut = count;
   return bar;
 }
 
@@ -113,7 +124,7 @@ ReaderHeaderBar buildReaderHeaderBar(GMenuModel* primaryMenu) {
   gtk_menu_button_set_popover(header.menuButton, menu);
   adw_header_bar_pack_end(bar, GTK_WIDGET(header.menuButton));
 
-  header.findBar = makeFindBar(&header.searchEntry);
+  header.findBar = makeFindBar(&header.searchEntry, &header.searchCount);
   GtkWidget* find = makeIconButton({GTK_TYPE_TOGGLE_BUTTON, "edit-find-symbolic", "Find", "Find in the page", nullptr});
   g_object_bind_property(find, "active", header.findBar, "search-mode-enabled",
                          GBindingFlags(G_BINDING_BIDIRECTIONAL | G_BINDING_SYNC_CREATE));

@@ -41,6 +41,7 @@ struct ReaderHeaderBar {
   GtkLabel* zoomLabel = nullptr;        // the menu's zoom row: "100%"
   GtkSearchBar* findBar = nullptr;      // to pack below the header bar
   GtkWidget* searchEntry = nullptr;     // "Find"
+  GtkLabel* searchCount = nullptr;      // beside it: "2 of 6", "No matches"
   std::map<std::string, GtkWidget*> items;  // by identifier
 };
 

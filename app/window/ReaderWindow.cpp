@@ -7,9 +7,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/core/DocumentRules.h"
+#include "app/core/DocumentTitle.h"
 #include "app/core/LocalFileRules.h"
 #include "app/core/Navigation.h"
+#include "app/core/PageScripts.h"
 #include "app/window/Focus.h"
 #include "app/core/WindowGeometry.h"
 #include "app/core/PreviewPage.h"
@@ -46,13 +47,17 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
       window_(GTK_WINDOW(adw_application_window_new(application))),
       preview_(services.settings->storedZoom()),
       header_(buildReaderHeaderBar(services.primaryMenu)),
-      previewFind_(preview_.view(), header_.searchEntry) {
+      previewFind_(preview_, header_.searchEntry, header_.searchCount) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
-  updateTitle();
-  // The name over its folder; the welcome document's folder is the program's own.
+  // The header bar shows the name over its folder. The desktop lists windows by their
+  // titles alone: there the folder follows the name, so two README.md are told apart. The
+  // welcome document's folder is the program's own and tells the reader nothing.
   adw_window_title_set_title(header_.title, document.displayName().c_str());
-  if (!document.isResourceDocument()) {
-    adw_window_title_set_subtitle(header_.title, displayFolder(document.path(), g_get_home_dir()).c_str());
+  if (document.isResourceDocument()) {
+    gtk_window_set_title(window_, document.displayName().c_str());
+  } else {
+    adw_window_title_set_subtitle(header_.title, folderLabel(document.path()).c_str());
+    gtk_window_set_title(window_, nameWithFolder(document.path()).c_str());
   }
   gtk_widget_set_size_request(GTK_WIDGET(window_), kMinimumWindowSize.width, kMinimumWindowSize.height);
   WindowSize size = services.settings->windowSize().value_or(initialWindowSize(workAreaSize()));
@@ -118,7 +123,8 @@ void ReaderWindow::buildLayout() {
   g_signal_connect_swapped(header_.findBar, "notify::search-mode-enabled", G_CALLBACK(+[](ReaderWindow* self) {
     if (!self->isFindBarShown()) self->findBarClosed();
   }), this);
-  // A notice above the page while the file cannot be read; the page keeps its last text.
+  // A notice above the page while the file cannot be read (the page keeps its last text),
+  // or when it holds nothing to read.
   problemBar_ = GTK_INFO_BAR(gtk_info_bar_new());
   gtk_info_bar_set_message_type(problemBar_, GTK_MESSAGE_WARNING);
   problemLabel_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -224,6 +230,7 @@ void ReaderWindow::reload(bool initial) {
     std::string page = previewPage(document_.markdown(), document_.displayName());
     show(std::move(page), static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
   }
+  updateNotice();
   // A hidden source pane is filled when it is shown: highlighting a large file takes longer
   // than rendering it, and nobody sees it until then.
   sourceStale_ = true;
@@ -233,35 +240,39 @@ void ReaderWindow::reload(bool initial) {
 void ReaderWindow::fillSourcePane() {
   if (!sourceStale_) return;
   gint64 started = g_get_monotonic_time();
-  source_.show(document_.text(), services_.settings->storedZoom());
+  // Binary data is garbage as text too.
+  static const std::string nothing;
+  source_.show(document_.contentKind() == ContentKind::Binary ? nothing : document_.text(),
+               services_.settings->storedZoom());
   lastSourceMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
   sourceStale_ = false;
 }
 
 void ReaderWindow::present() { gtk_window_present(window_); }
 
-void ReaderWindow::updateTitle() {
-  // The desktop lists windows by their titles: where two open documents share a name, the
-  // titles add their folders. The welcome document keeps its own name.
-  std::vector<std::string> paths;
-  std::size_t own = 0;
-  if (services_.controller != nullptr && !document_.isResourceDocument()) {
-    for (const auto& document : services_.controller->documents()) {
-      if (document->isResourceDocument()) continue;
-      if (document.get() == &document_) own = paths.size();
-      paths.push_back(document->path());
-    }
-  }
-  if (own < paths.size() && paths[own] == document_.path()) {
-    gtk_window_set_title(window_, distinctNames(paths, g_get_home_dir())[own].c_str());
-  } else {
-    gtk_window_set_title(window_, document_.displayName().c_str());
-  }
+void ReaderWindow::showReadProblem(const std::optional<std::string>& message) {
+  readProblem_ = message;
+  updateNotice();
 }
 
-void ReaderWindow::showReadProblem(const std::optional<std::string>& message) {
-  if (message) gtk_label_set_text(problemLabel_, (*message + " The page shows its last contents.").c_str());
-  gtk_info_bar_set_revealed(problemBar_, message.has_value());
+void ReaderWindow::updateNotice() {
+  // A file that cannot be read at the moment comes first; then one with nothing to read.
+  std::optional<std::string> text;
+  GtkMessageType type = GTK_MESSAGE_WARNING;
+  if (readProblem_) {
+    text = *readProblem_ + " The page shows its last contents.";
+  } else if ((text = contentNotice(document_.contentKind(), document_.displayName()))) {
+    type = GTK_MESSAGE_INFO;
+  }
+  if (text) {
+    gtk_info_bar_set_message_type(problemBar_, type);
+    gtk_label_set_text(problemLabel_, text->c_str());
+  }
+  gtk_info_bar_set_revealed(problemBar_, text.has_value());
+}
+
+std::string ReaderWindow::noticeText() const {
+  return gtk_info_bar_get_revealed(problemBar_) ? gtk_label_get_text(problemLabel_) : "";
 }
 
 bool ReaderWindow::isMarkdownVisible() const { return gtk_widget_get_visible(source_.widget()); }
@@ -281,8 +292,21 @@ void ReaderWindow::toggleMarkdown() {
   g_simple_action_set_state(G_SIMPLE_ACTION(action), g_variant_new_boolean(isMarkdownVisible()));
 }
 
+namespace {
+
+// The text field that has the keyboard focus, if one has: Copy and Select All are its own
+// there (the window's shortcuts see the keys before the field does).
+GtkWidget* focusedTextField(GtkWindow* window) {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+  return focus != nullptr && GTK_IS_EDITABLE(focus) ? focus : nullptr;
+}
+
+}  // namespace
+
 void ReaderWindow::copySelection() {
-  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
+  if (GtkWidget* field = focusedTextField(window_)) {
+    gtk_widget_activate_action(field, "clipboard.copy", nullptr);
+  } else if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "copy-clipboard");
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_COPY);
@@ -290,7 +314,9 @@ void ReaderWindow::copySelection() {
 }
 
 void ReaderWindow::selectAll() {
-  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
+  if (GtkWidget* field = focusedTextField(window_)) {
+    gtk_widget_activate_action(field, "selection.select-all", nullptr);
+  } else if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "select-all", TRUE);
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_SELECT_ALL);
@@ -311,8 +337,18 @@ void ReaderWindow::showNotice(const std::string& text, const char* button, const
 }
 
 void ReaderWindow::openLink(const std::string& url) {
-  followLink(window_, url, services_.launcher,
-             [this](const std::string& path) { services_.controller->openDocuments({path}); });
+  followLink(window_, url, services_.launcher, [this](const std::string& path, const std::string& anchor) {
+    // Another document (opened, or brought forward) at the anchor the link names.
+    ReaderDocument* opened = services_.controller->open(path, OpenOrigin::Document);
+    if (opened == nullptr || anchor.empty()) return;
+    if (auto* reader = dynamic_cast<ReaderWindow*>(opened->view())) reader->goToAnchor(anchor);
+  });
+}
+
+void ReaderWindow::goToAnchor(const std::string& id) {
+  whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), id] {
+    if (auto window = weak.lock(); window && *window) (*window)->preview_.evaluate(scrollToAnchorScript(id));
+  });
 }
 
 void ReaderWindow::applyZoom(double zoom) {

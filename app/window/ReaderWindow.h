@@ -59,9 +59,6 @@ class ReaderWindow final : public DocumentView {
 
   void reload(bool initial) override;
   void present() override;
-  // The window's title for the desktop: the document's name, with its folder while another
-  // open document has the same name. Called again whenever windows come and go.
-  void updateTitle();
   void showReadProblem(const std::optional<std::string>& message) override;
 
   bool isMarkdownVisible() const;
@@ -87,6 +84,9 @@ class ReaderWindow final : public DocumentView {
   void showOutline(bool shown);
   // Scrolls the page (and the source, when shown) to the heading.
   void goTo(const OutlineEntry& heading);
+  // Once the page has loaded, scrolls it to the element with this id (a link from another
+  // document named it), opening the closed `details` around it.
+  void goToAnchor(const std::string& id);
   // The Go to Heading popover; nothing for a document without an outline.
   GtkPopover* goToHeading();
   OutlinePanel& outline() { return outline_; }
@@ -107,7 +107,9 @@ class ReaderWindow final : public DocumentView {
   const std::string& lastNotice() const { return lastNotice_; }
 
   // Whether the notice that the file cannot be read is up.
-  bool readProblemShown() const { return gtk_info_bar_get_revealed(problemBar_); }
+  bool readProblemShown() const { return readProblem_.has_value() && gtk_info_bar_get_revealed(problemBar_); }
+  // The notice above the page (the file cannot be read now, is empty, is not text), or "".
+  std::string noticeText() const;
   void toggleMarkdown();
   void whenPageLoaded(std::function<void()> task) { preview_.whenPageLoaded(std::move(task)); }
 
@@ -148,6 +150,7 @@ class ReaderWindow final : public DocumentView {
   void findBarClosed();
   void rememberSize();
   void fillSourcePane();
+  void updateNotice();
   GtkPageSetup* pageSetup();
   // What a PDF of this document is finished with.
   PdfFinishing pdfFinishing() const;
@@ -171,8 +174,9 @@ class ReaderWindow final : public DocumentView {
   PreviewFind previewFind_;  // after the header bar, whose find field it uses
   AdwToastOverlay* toasts_ = nullptr;
   std::string lastNotice_;
-  GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
+  GtkInfoBar* problemBar_ = nullptr;  // the notice above the page
   GtkLabel* problemLabel_ = nullptr;
+  std::optional<std::string> readProblem_;  // why the file cannot be read at the moment
   PictureNotice pictureNotice_;
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made

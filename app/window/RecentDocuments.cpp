@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/DocumentRules.h"
+#include "app/core/DocumentTitle.h"
 
 namespace wren {
 
@@ -72,15 +73,10 @@ void RecentDocuments::rebuild() {
   g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
 
   g_menu_remove_all(section_.get());
-  std::vector<std::string> paths;
   for (const RecentItem& item : recentMenuItems(std::move(candidates), resourceFolder_, kMenuLimit)) {
-    paths.push_back(item.path);
-  }
-  // Two README.md files are told apart by their folders.
-  const std::vector<std::string> names = distinctNames(paths, g_get_home_dir());
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    GMenuItem* entry = g_menu_item_new(names[i].c_str(), nullptr);
-    g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(paths[i].c_str()));
+    // Two files of one name are told apart by their folder.
+    GMenuItem* entry = g_menu_item_new(nameWithFolder(item.path).c_str(), nullptr);
+    g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(item.path.c_str()));
     g_menu_append_item(section_.get(), entry);
     g_object_unref(entry);
   }

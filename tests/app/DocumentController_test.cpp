@@ -250,46 +250,6 @@ TEST(DocumentRules, PathsAndResourceFolder) {
   for (const Case& c : cases) EXPECT_EQ(isInsideFolder(c.path, c.folder), c.inside) << c.path;
 }
 
-TEST(DocumentRules, TheFolderShownHasHomeAsATilde) {
-  struct Case {
-    const char* path;
-    const char* home;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {"/home/ann/notes/README.md", "/home/ann", "~/notes"},
-      {"/home/ann/README.md", "/home/ann", "~"},
-      {"/home/ann/README.md", "/home/ann/", "~"},
-      {"/home/anna/README.md", "/home/ann", "/home/anna"},  // a neighbour, not inside
-      {"/srv/docs/a/../b/README.md", "/home/ann", "/srv/docs/b"},
-      {"/README.md", "/home/ann", "/"},
-      {"/home/ann/x.md", "", "/home/ann"},
-      {"/home/ann/x.md", "/", "/home/ann"},  // a home of "/" would turn every folder into ~
-  };
-  for (const Case& c : cases) EXPECT_EQ(displayFolder(c.path, c.home), c.shown) << c.path << " with home " << c.home;
-}
-
-TEST(DocumentRules, NamesThatRepeatShowTheirFolders) {
-  struct Case {
-    std::vector<std::string> paths;
-    std::vector<std::string> shown;
-  };
-  const Case cases[] = {
-      {{}, {}},
-      {{"/home/ann/notes/README.md"}, {"README.md"}},
-      {{"/home/ann/a/README.md", "/home/ann/todo.md", "/srv/README.md"},
-       {"README.md (~/a)", "todo.md", "README.md (/srv)"}},
-      // Names differ by case: different files, and both shown as they are.
-      {{"/home/ann/readme.md", "/home/ann/b/README.md"}, {"readme.md", "README.md"}},
-      // Same-named folders at different depths.
-      {{"/home/ann/a/docs/README.md", "/home/ann/b/docs/README.md", "/home/ann/a/docs/x/../README.md"},
-       {"README.md (~/a/docs)", "README.md (~/b/docs)", "README.md (~/a/docs)"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(distinctNames(c.paths, "/home/ann"), c.shown) << (c.paths.empty() ? "" : c.paths.front());
-  }
-}
-
 TEST(DocumentRules, RecentMenuShowsOurExistingFilesNewestFirst) {
   std::vector<RecentItem> items = {
       {"/docs/old.md", true, true, 100},     {"/docs/new.md", true, true, 300},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ReaderFixture.h"
+#include "app/core/DocumentTitle.h"
 #include "export/RtfReader.h"
 #include "export/XmlCheck.h"
 #include "export/ZipReader.h"
@@ -225,8 +226,9 @@ TEST_F(ExportGUI, ExportsStayOutOfOpenRecent) {
     runFor(100);
     const std::vector<std::string> shown = openRecentLabels(G_MENU_MODEL(app.menu().model.get())).value_or(
         std::vector<std::string>{"(no Open Recent menu)"});
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Listed." + std::string(format->extension)), 0) << format->title;
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Sample.md"), 1) << format->title;
+    // Open Recent names each file with its folder.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nameWithFolder(path)), 0) << format->title;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nameWithFolder(document)), 1) << format->title;
     EXPECT_TRUE(runUntil([&] { return !isListedAsRecent(path); }, 5000)) << format->title;
   }
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ReaderFixture.h"
-#include "app/core/DocumentRules.h"
+#include "app/core/DocumentTitle.h"
 #include "app/window/Appearance.h"
 #include "app/window/Focus.h"
 #include "app/window/Shortcuts.h"
@@ -231,8 +231,9 @@ TEST_F(HeaderBarGUI, TheTitleIsTheNameAndTheSubtitleItsFolder) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(adw_window_title_get_title(window->header().title), "Sample.md");
-  EXPECT_EQ(adw_window_title_get_subtitle(window->header().title), displayFolder(document, g_get_home_dir()));
-  EXPECT_STREQ(gtk_window_get_title(window->window()), "Sample.md");
+  EXPECT_EQ(adw_window_title_get_subtitle(window->header().title), folderLabel(document));
+  // The desktop's window list has the title alone: the folder follows the name there.
+  EXPECT_EQ(gtk_window_get_title(window->window()), "Sample.md \u2014 " + folderLabel(document));
 
   // Inside the home folder, the folder starts with ~.
   std::string inHome = std::string(g_get_home_dir()) + "/.wren-test-XXXXXX";
@@ -242,6 +243,7 @@ TEST_F(HeaderBarGUI, TheTitleIsTheNameAndTheSubtitleItsFolder) {
   ReaderWindow* home = open(notes);
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(adw_window_title_get_subtitle(home->header().title), "~/" + inHome.substr(inHome.rfind('/') + 1));
+  EXPECT_EQ(gtk_window_get_title(home->window()), "Notes.md \u2014 ~/" + inHome.substr(inHome.rfind('/') + 1));
   app.controller().closeAll();
   g_unlink(notes.c_str());
   g_rmdir(inHome.c_str());
@@ -252,6 +254,7 @@ TEST_F(HeaderBarGUI, TheTitleIsTheNameAndTheSubtitleItsFolder) {
   ReaderWindow* welcomeWindow = ReaderApplication::readerWindowOf(*welcome);
   EXPECT_STREQ(adw_window_title_get_title(welcomeWindow->header().title), "Welcome to Wrenfold Markdown.md");
   EXPECT_STREQ(adw_window_title_get_subtitle(welcomeWindow->header().title), "");
+  EXPECT_STREQ(gtk_window_get_title(welcomeWindow->window()), "Welcome to Wrenfold Markdown.md");
 }
 
 // The labels of Open Recent's files, in order.
@@ -272,29 +275,29 @@ TEST_F(HeaderBarGUI, TwoDocumentsOfOneNameAreToldApartByTheirFolders) {
   for (const char* sub : {"first", "second"}) g_mkdir_with_parents(folder.file(sub).c_str(), 0755);
   ScratchFolder::write(first, "# One\n");
   ScratchFolder::write(second, "# Two\n");
-  const std::string home = g_get_home_dir();
   ReaderWindow* one = open(first);
-  ASSERT_NE(one, nullptr);
-  EXPECT_STREQ(gtk_window_get_title(one->window()), "README.md");
   ReaderWindow* two = open(second);
-  ASSERT_NE(two, nullptr);
-  // The desktop's window list shows titles: both now say where they are.
-  EXPECT_EQ(gtk_window_get_title(one->window()), "README.md (" + displayFolder(first, home) + ")");
-  EXPECT_EQ(gtk_window_get_title(two->window()), "README.md (" + displayFolder(second, home) + ")");
-  EXPECT_STREQ(adw_window_title_get_title(two->header().title), "README.md");  // the subtitle has the folder
+  ASSERT_TRUE(one != nullptr && two != nullptr);
+  // The header bars: the same name over different folders.
+  for (ReaderWindow* window : {one, two}) EXPECT_STREQ(adw_window_title_get_title(window->header().title), "README.md");
+  EXPECT_NE(std::string(adw_window_title_get_subtitle(one->header().title)),
+            adw_window_title_get_subtitle(two->header().title));
+  // The desktop's window list shows titles: each says where it is, and keeps saying it
+  // whatever other windows come and go.
+  EXPECT_EQ(gtk_window_get_title(one->window()), "README.md \u2014 " + folderLabel(first));
+  EXPECT_EQ(gtk_window_get_title(two->window()), "README.md \u2014 " + folderLabel(second));
+  EXPECT_TRUE(std::string(gtk_window_get_title(two->window())).ends_with("/second"));
 
   // Open Recent lists both, each with its folder (opened in one second, in either order).
-  const std::multiset<std::string> expected = {"README.md (" + displayFolder(second, home) + ")",
-                                               "README.md (" + displayFolder(first, home) + ")"};
+  const std::multiset<std::string> expected = {nameWithFolder(second), nameWithFolder(first)};
   const auto listed = [&] {
     const std::vector<std::string> labels = recentLabels(app.recentSection());
     return std::multiset<std::string>(labels.begin(), labels.end());
   };
   EXPECT_TRUE(runUntil([&] { return listed() == expected; }, 5000)) << testing::PrintToString(listed());
 
-  // Alone again, the name is enough.
   app.controller().close(&two->document());
-  EXPECT_STREQ(gtk_window_get_title(one->window()), "README.md");
+  EXPECT_EQ(gtk_window_get_title(one->window()), "README.md \u2014 " + folderLabel(first));
 }
 
 TEST_F(HeaderBarGUI, FindOpensBelowTheHeaderBarAndTakesItsHighlightAlongWhenItCloses) {

@@ -86,7 +86,8 @@ class ReaderFixture : public testing::Test {
     return window;
   }
 
-  // Evaluates a script and waits for its result as text.
+  // Evaluates a script and waits for its result as text (for helpers outside the tests too).
+ public:
   static std::string evaluate(ReaderWindow& window, const std::string& script) {
     // Shared with the completion, which may come after the wait has given up.
     struct Answer {
@@ -105,6 +106,8 @@ class ReaderFixture : public testing::Test {
   static bool waitForScript(ReaderWindow& window, const std::string& script, const std::string& expected) {
     return runUntil([&] { return evaluate(window, script) == expected; }, 10000);
   }
+
+ protected:
 
   ScratchFolder folder;
   std::string document = folder.file("Sample.md");

@@ -223,6 +223,16 @@ TEST_F(ZoomFindGUI, TheContextMenuKeepsOnlyWhatAReadOnlyPageNeeds) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(action));
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   }
+  // An entry WebKit offers disabled (as "Copy Link with Highlight" over a selection in a
+  // page without a web address), and one of its own without a stock action.
+  GSimpleAction* disabled = g_simple_action_new("copy-link-with-highlight", nullptr);
+  g_simple_action_set_enabled(disabled, FALSE);
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(disabled), "Copy Link with Highlight",
+                                                                              nullptr));
+  GSimpleAction* custom = g_simple_action_new("something-of-webkit", nullptr);
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(custom), "Something", nullptr));
+  g_object_unref(disabled);
+  g_object_unref(custom);
   pruneContextMenu(menu);
   std::vector<int> kept;  // -1 for a separator
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
@@ -265,6 +275,41 @@ TEST_F(ZoomFindGUI, ARightClickOnALinkOffersNoNewWindowOrDownload) {
                       WEBKIT_CONTEXT_MENU_ACTION_RELOAD, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT}) {
     EXPECT_EQ(std::find(shown.begin(), shown.end(), removed), shown.end()) << removed;
   }
+}
+
+TEST_F(ZoomFindGUI, ARightClickOnASelectionOffersOnlyWhatWorks) {
+  ScratchFolder::write(document, "# Menu\n\nSome words to select and copy.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = presentForInput(*window);
+  if (id == 0) GTEST_SKIP() << "needs an X11 display";
+  struct Shown {
+    std::vector<int> actions;
+    bool anyDisabled = false;
+  } shown;
+  gulong handler = g_signal_connect_after(window->preview().view(), "context-menu",
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, Shown* out) -> gboolean {
+        for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+          WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+          out->actions.push_back(webkit_context_menu_item_get_stock_action(item));
+          GAction* action = webkit_context_menu_item_get_gaction(item);
+          if (action != nullptr && !g_action_get_enabled(action)) out->anyDisabled = true;
+        }
+        return TRUE;  // no menu on screen
+      }), &shown);
+  const std::string where = evaluate(*window, "const r = document.createRange(); const t = document.querySelector('p').firstChild;"
+                                              "r.setStart(t, 0); r.setEnd(t, 10); getSelection().removeAllRanges(); getSelection().addRange(r);"
+                                              "const b = r.getBoundingClientRect(); Math.round(b.left + 8) + ' ' + Math.round(b.top + b.height / 2)");
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t corner;
+  ASSERT_TRUE(gtk_widget_compute_point(window->preview().widget(), GTK_WIDGET(window->window()), &origin, &corner));
+  const int x = std::stoi(where.substr(0, where.find(' '))) + static_cast<int>(corner.x);
+  const int y = std::stoi(where.substr(where.find(' ') + 1)) + static_cast<int>(corner.y);
+  xdotool("mousemove --window " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(runUntil([&] { return !shown.actions.empty(); }, 5000));
+  g_signal_handler_disconnect(window->preview().view(), handler);
+  EXPECT_EQ(shown.actions, std::vector<int>{WEBKIT_CONTEXT_MENU_ACTION_COPY});
+  EXPECT_FALSE(shown.anyDisabled);
 }
 
 }  // namespace
