@@ -118,7 +118,8 @@ def main():
         key(document, "F10")  # the main menu opens over the document's window
         wait_for(lambda: named(app, "menu item", "Open…"))
         lines.append("-- with the main menu open:")
-        walk_windows(app, lambda name: name == document, lines, buttons)
+        # The window's title names the folder after the document.
+        walk_windows(app, lambda name: name == document or name.startswith(document + " \u2014 "), lines, buttons)
         key(document, "Escape")
         wait_for(lambda: not named(app, "menu item", "Open…"))
         key(document, "ctrl+comma")

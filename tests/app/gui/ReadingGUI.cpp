@@ -27,7 +27,11 @@ std::string windowPoint(ReaderWindow& window, double pageX, double pageY) {
   const graphene_point_t onPage = GRAPHENE_POINT_INIT(static_cast<float>(pageX * zoom), static_cast<float>(pageY * zoom));
   graphene_point_t onWindow;
   EXPECT_TRUE(gtk_widget_compute_point(window.preview().widget(), GTK_WIDGET(window.window()), &onPage, &onWindow));
-  return std::to_string(static_cast<int>(onWindow.x)) + " " + std::to_string(static_cast<int>(onWindow.y));
+  // The X window also holds the frame the window draws around itself.
+  double frameX = 0;
+  double frameY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.window()), &frameX, &frameY);
+  return std::to_string(static_cast<int>(onWindow.x + frameX)) + " " + std::to_string(static_cast<int>(onWindow.y + frameY));
 }
 
 // Clicks the first element the selector finds, as the reader would.
@@ -160,6 +164,11 @@ TEST_F(ReadingGUI, FindInThePageSaysWhichMatchOfHowMany) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   PreviewFind& find = window->previewFind();
+  // The find bar, opened as the user opens it; the count is beside its field.
+  gtk_window_present(window->window());
+  activate(*window, "find");
+  EXPECT_TRUE(window->isFindBarShown());
+  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(window->header().searchCount), GTK_WIDGET(window->header().findBar)));
   EXPECT_EQ(countShown(*window), "(hidden)");
   find.setQuery("needle");
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
@@ -194,8 +203,11 @@ TEST_F(ReadingGUI, EditingKeysInTheFindFieldBelongToTheField) {
   activate(*window, "find");
   ASSERT_TRUE(runUntil([&] { return holdsFocus(window->header().searchEntry); }, 2000));
   // Keys typed on the keyboard go to the window with the input focus.
+  // A key sent in the same breath as the focus can be lost on the way.
   const auto keys = [&](const std::string& command) {
-    xdotool("windowfocus --sync " + std::to_string(id) + " " + command);
+    xdotool("windowfocus " + std::to_string(id));
+    runFor(150);
+    xdotool(command);
     runFor(200);
   };
   keys("type --delay 30 abc");
