@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/core/DocumentRules.h"
+
 namespace wren {
 
 namespace {
@@ -32,22 +34,23 @@ std::string shortened(const std::string& folder) {
 
 }  // namespace
 
-std::string folderLabel(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  std::string folder(slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash));
-  if (folder.empty()) folder = "/";
-  std::string home = g_get_home_dir();
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  if (home.size() > 1 && folder.starts_with(home) && (folder.size() == home.size() || folder[home.size()] == '/')) {
-    folder = "~" + folder.substr(home.size());
-  }
+std::string folderLabel(std::string_view path, std::string_view home) {
+  std::string folder = standardizePath(path);
+  const std::size_t slash = folder.find_last_of('/');
+  folder.resize(slash == 0 ? 1 : slash);
+  // A home of "/" would turn every folder into "~".
+  const std::string homeFolder = home.empty() ? std::string() : standardizePath(home);
+  if (homeFolder.size() > 1 && isInsideFolder(folder, homeFolder)) folder = "~" + folder.substr(homeFolder.size());
   return shortened(folder);
 }
 
-std::string nameWithFolder(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return std::string(name) + " \u2014 " + folderLabel(path);
+std::string folderLabel(std::string_view path) { return folderLabel(path, g_get_home_dir()); }
+
+std::string nameWithFolder(std::string_view path, std::string_view home) {
+  const std::string standard = standardizePath(path);
+  return standard.substr(standard.find_last_of('/') + 1) + " \u2014 " + folderLabel(standard, home);
 }
+
+std::string nameWithFolder(std::string_view path) { return nameWithFolder(path, g_get_home_dir()); }
 
 }  // namespace wren

@@ -1,5 +1,5 @@
 #pragma once
-// Find in the preview: the toolbar's Find field searches the page with WebKit's find
+// Find in the preview: the find bar's field searches the page with WebKit's find
 // controller, ignoring letter case and wrapping around. Typing highlights as it goes; Enter
 // finds the next match, Shift+Enter the previous one, Escape clears the highlight. Beside
 // the field, which match is selected and how many there are ("2 of 6", "No matches"). A
@@ -50,7 +50,7 @@ class PreviewFind {
 
   PreviewWebView& preview_;
   WebKitFindController* controller_;  // owned by the view
-  GObjectPtr<GtkWidget> entry_;       // the toolbar's field, kept until we are done with it
+  GObjectPtr<GtkWidget> entry_;       // the find bar's field, kept until we are done with it
   GObjectPtr<GtkLabel> count_;        // beside the field
   std::string searched_;              // the text the controller searches for now
   bool userAsked_ = false;            // the running search came from Enter or a command

@@ -1,5 +1,6 @@
 #include "app/window/RecentDocuments.h"
 
+#include <string>
 #include <vector>
 
 #include "app/core/DocumentRules.h"

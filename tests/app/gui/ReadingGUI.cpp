@@ -11,11 +11,6 @@
 
 #include "ReaderFixture.h"
 #include "app/window/Focus.h"
-#include "tests/OutsidePrograms.h"
-
-#ifdef GDK_WINDOWING_X11
-#include <gdk/x11/gdkx.h>
-#endif
 
 namespace wren {
 namespace {
@@ -26,32 +21,17 @@ void activate(ReaderWindow& window, const char* action) {
   g_action_group_activate_action(G_ACTION_GROUP(window.window()), action, nullptr);
 }
 
-unsigned long xid(GtkWindow* window) {
-#ifdef GDK_WINDOWING_X11
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  if (GDK_IS_X11_SURFACE(surface)) return gdk_x11_surface_get_xid(surface);
-#endif
-  return 0;
-}
-
-// Shows the window for real input: its X window, or 0 when xdotool cannot reach it.
-unsigned long presentForInput(ReaderWindow& window) {
-  gtk_window_present(window.window());
-  runFor(400);
-  const testing::AssertionResult installed = testing_support::programInstalled("xdotool", "xdotool");
-  EXPECT_TRUE(installed);
-  return installed ? xid(window.window()) : 0;
-}
-
-bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
-
 // Where a point of the page (in the page's own units) is in the window, for xdotool.
 std::string windowPoint(ReaderWindow& window, double pageX, double pageY) {
   const double zoom = webkit_web_view_get_zoom_level(window.preview().view());
   const graphene_point_t onPage = GRAPHENE_POINT_INIT(static_cast<float>(pageX * zoom), static_cast<float>(pageY * zoom));
   graphene_point_t onWindow;
   EXPECT_TRUE(gtk_widget_compute_point(window.preview().widget(), GTK_WIDGET(window.window()), &onPage, &onWindow));
-  return std::to_string(static_cast<int>(onWindow.x)) + " " + std::to_string(static_cast<int>(onWindow.y));
+  // The X window also holds the frame the window draws around itself.
+  double frameX = 0;
+  double frameY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.window()), &frameX, &frameY);
+  return std::to_string(static_cast<int>(onWindow.x + frameX)) + " " + std::to_string(static_cast<int>(onWindow.y + frameY));
 }
 
 // Clicks the first element the selector finds, as the reader would.
@@ -175,7 +155,7 @@ TEST_F(ReadingGUI, FindOpensAClosedDetailsElementAndShowsTheMatch) {
 }
 
 std::string countShown(ReaderWindow& window) {
-  GtkWidget* label = GTK_WIDGET(window.toolbar().searchCount);
+  GtkWidget* label = GTK_WIDGET(window.header().searchCount);
   return gtk_widget_get_visible(label) ? gtk_label_get_text(GTK_LABEL(label)) : "(hidden)";
 }
 
@@ -184,6 +164,11 @@ TEST_F(ReadingGUI, FindInThePageSaysWhichMatchOfHowMany) {
   ReaderWindow* window = open(document);
   ASSERT_NE(window, nullptr);
   PreviewFind& find = window->previewFind();
+  // The find bar, opened as the user opens it; the count is beside its field.
+  gtk_window_present(window->window());
+  activate(*window, "find");
+  EXPECT_TRUE(window->isFindBarShown());
+  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(window->header().searchCount), GTK_WIDGET(window->header().findBar)));
   EXPECT_EQ(countShown(*window), "(hidden)");
   find.setQuery("needle");
   ASSERT_TRUE(searched(find, &PreviewFind::findNext));
@@ -214,12 +199,15 @@ TEST_F(ReadingGUI, EditingKeysInTheFindFieldBelongToTheField) {
   ASSERT_NE(window, nullptr);
   const unsigned long id = presentForInput(*window);
   if (id == 0) GTEST_SKIP() << "needs an X11 display";
-  GtkEditable* field = GTK_EDITABLE(window->toolbar().searchEntry);
+  GtkEditable* field = GTK_EDITABLE(window->header().searchEntry);
   activate(*window, "find");
-  ASSERT_TRUE(runUntil([&] { return holdsFocus(window->toolbar().searchEntry); }, 2000));
+  ASSERT_TRUE(runUntil([&] { return holdsFocus(window->header().searchEntry); }, 2000));
   // Keys typed on the keyboard go to the window with the input focus.
+  // A key sent in the same breath as the focus can be lost on the way.
   const auto keys = [&](const std::string& command) {
-    xdotool("windowfocus --sync " + std::to_string(id) + " " + command);
+    xdotool("windowfocus " + std::to_string(id));
+    runFor(150);
+    xdotool(command);
     runFor(200);
   };
   keys("type --delay 30 abc");
