@@ -253,8 +253,9 @@ void DocxBuilder::appendHTMLBlock(std::string_view html, int Q, int L, std::stri
 DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int Q, int L) {
   ListLayout layout;
   const int level = std::min(L, 8);
-  const bool numbered =
-      std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked().has_value(); });
+  // A bulleted task list shows boxes in place of bullets; an ordered one shows both.
+  const bool numbered = list.ordered || std::any_of(list.items.begin(), list.items.end(),
+                                                    [](const auto& item) { return !item.checked().has_value(); });
   if (numbered) {
     const std::string N = str(static_cast<std::int64_t>(numInstances_.size()) + 1);
     std::string num = "<w:num w:numId=\"" + N + "\"><w:abstractNumId w:val=\"" + (list.ordered ? "2" : "1") + "\"/>";
@@ -263,6 +264,7 @@ DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int
              "\"/></w:lvlOverride>";
     num += "</w:num>";
     numInstances_.push_back(std::move(num));
+    layout.ordered = list.ordered;
     layout.numberProperties =
         "<w:numPr><w:ilvl w:val=\"" + str(level) + "\"/><w:numId w:val=\"" + N + "\"/></w:numPr>";
   }
@@ -293,7 +295,7 @@ std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q,
   const char* box = nullptr;
   if (const std::optional<bool> checked = item.checked()) {
     box = *checked ? "\u2612" : "\u2610";
-    itemNumber = {};
+    if (!layout.ordered) itemNumber = {};
   }
   out += "<w:p>";
   out += paragraphProperties(Q, L + 1, layout.firstStyle,

@@ -40,6 +40,7 @@ class DocxBuilder {
     std::string spacing;
     std::string contextual;
     const char* firstStyle = "ListParagraph";
+    bool ordered = false;  // a task item keeps its number beside its box
   };
 
   DocxBuilder(WordExport::Options options, RemoteImageMap remoteImages);

@@ -19,6 +19,17 @@
 #include <new>
 #include <string>
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory: under it a
+// cap on address space stops the child before it starts, so only time is limited there
+// (the release build's tests keep both limits).
+#if defined(__SANITIZE_ADDRESS__)
+#define WREN_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WREN_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace wren::test {
 
 struct BoundedResult {
@@ -58,8 +69,10 @@ inline BoundedResult runBounded(const Limits& limits, const std::function<std::s
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
+#ifndef WREN_TEST_ADDRESS_SANITIZER
     const rlimit space{limits.addressSpace, limits.addressSpace};
     setrlimit(RLIMIT_AS, &space);
+#endif
     alarm(limits.seconds);  // SIGALRM ends the child
     const long startSize = ownMemoryFigure("VmSize:");
     std::string output;

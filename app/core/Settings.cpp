@@ -20,6 +20,17 @@ constexpr const char* kOutlineShownKey = "OutlineShown";
 constexpr const char* kOutlineWidthKey = "OutlineWidth";
 constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
 constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
+constexpr const char* kStyleKey = "Style";
+
+struct StyleName {
+  StylePreference style;
+  const char* name;
+};
+constexpr StyleName kStyleNames[] = {
+    {StylePreference::FollowSystem, "system"},
+    {StylePreference::Light, "light"},
+    {StylePreference::Dark, "dark"},
+};
 
 struct KeyFile {
   KeyFile() : file(g_key_file_new()) {}
@@ -71,6 +82,12 @@ void Settings::load() {
   double zoom = g_key_file_get_double(keys.file, kReaderGroup, kZoomKey, &error);
   if (error == nullptr) zoom_ = zoom;
   g_clear_error(&error);
+  if (char* style = g_key_file_get_string(keys.file, kReaderGroup, kStyleKey, nullptr)) {
+    for (const StyleName& known : kStyleNames) {
+      if (g_strcmp0(style, known.name) == 0) style_ = known.style;
+    }
+    g_free(style);
+  }
   gsize count = 0;
   if (char** items = g_key_file_get_string_list(keys.file, kWindowGroup, kToolbarKey, &count, nullptr)) {
     toolbarItems_ = std::vector<std::string>(items, items + count);
@@ -91,6 +108,9 @@ bool Settings::save() const {
   // Keep whatever else the file holds, and a file that cannot be read as it is.
   if (loadKeys(keys.file, path_) == Loaded::Unreadable) return false;
   if (zoom_) g_key_file_set_double(keys.file, kReaderGroup, kZoomKey, *zoom_);
+  for (const StyleName& known : kStyleNames) {
+    if (known.style == style_) g_key_file_set_string(keys.file, kReaderGroup, kStyleKey, known.name);
+  }
   if (toolbarItems_) {
     std::vector<const char*> items;
     for (const std::string& item : *toolbarItems_) items.push_back(item.c_str());
@@ -132,6 +152,12 @@ double Settings::setZoom(double zoom) {
 void Settings::setOutlineShown(bool shown) {
   if (shown == outlineShown_) return;
   outlineShown_ = shown;
+  save();
+}
+
+void Settings::setStyle(StylePreference style) {
+  if (style == style_) return;
+  style_ = style;
   save();
 }
 

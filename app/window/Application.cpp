@@ -16,6 +16,7 @@
 #include "app/core/SessionBus.h"
 #include "app/window/Appearance.h"
 #include "app/window/ResourceFolder.h"
+#include "app/window/Shortcuts.h"
 
 namespace wren {
 
@@ -45,7 +46,8 @@ GApplicationFlags applicationFlags(const std::vector<std::string>& args) {
 
 ReaderApplication::ReaderApplication(std::vector<std::string> args)
     : args_((nameApplicationOnce(), std::move(args))),
-      application_(GObjectPtr<GtkApplication>::adopt(gtk_application_new(kApplicationId, applicationFlags(args_)))),
+      application_(GObjectPtr<GtkApplication>::adopt(
+          GTK_APPLICATION(adw_application_new(kApplicationId, applicationFlags(args_))))),
       settings_(Settings::defaultPath()),
       recent_(kApplicationName, findResourceFolder()),
       host_(application_.get(), recent_, services_) {
@@ -53,17 +55,24 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   controller_ = std::make_unique<DocumentController>(host_, findResourceFolder(), args_);
   services_.controller = controller_.get();
   services_.settings = &settings_;
-  services_.markdownVisibilityChanged = [this](ReaderWindow& window) {
-    if (activeReaderWindow() == &window) setViewMarkdownTitle(menu_, window.isMarkdownVisible());
-  };
+  // What Preferences and the windows change applies to every window at once.
   services_.setZoom = [this](double zoom, bool remember) {
     const double applied = remember ? settings_.setZoom(zoom) : std::clamp(zoom, Settings::kMinZoom, Settings::kMaxZoom);
     forEachReaderWindow([applied](ReaderWindow& window) { window.applyZoom(applied); });
+    preferences_.zoomChanged(applied);
   };
-  services_.setToolbarItems = [this](const std::optional<std::vector<std::string>>& items) {
+  services_.setHeaderBarItems = [this](const std::optional<std::vector<std::string>>& items) {
     settings_.setToolbarItems(items);
-    const std::vector<std::string> shown = items.value_or(defaultToolbarItems());
-    forEachReaderWindow([&](ReaderWindow& window) { window.applyToolbarItems(shown); });
+    const std::vector<std::string> shown = items.value_or(defaultHeaderBarItems());
+    forEachReaderWindow([&](ReaderWindow& window) { window.applyHeaderBarItems(shown); });
+  };
+  services_.setOutlineShown = [this](bool shown) {
+    settings_.setOutlineShown(shown);
+    forEachReaderWindow([shown](ReaderWindow& window) { window.showOutline(shown); });
+  };
+  services_.setStyle = [this](StylePreference style) {
+    settings_.setStyle(style);
+    Appearance::instance().setPreference(style);
   };
 
   g_signal_connect_swapped(application_.get(), "startup",
@@ -87,14 +96,9 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   g_signal_connect_swapped(application_.get(), "shutdown", G_CALLBACK(+[](ReaderApplication* self) {
     self->controller_->closeAll();
     self->about_.reset();
+    if (GtkWindow* preferences = self->preferences_.window()) gtk_window_destroy(preferences);
     // An export still writing its file finishes before the program ends.
     waitForBackgroundWork();
-  }), this);
-  // The View Markdown title follows the window in front.
-  g_signal_connect_swapped(application_.get(), "notify::active-window", G_CALLBACK(+[](ReaderApplication* self) {
-    if (ReaderWindow* window = self->activeReaderWindow()) {
-      setViewMarkdownTitle(self->menu_, window->isMarkdownVisible());
-    }
   }), this);
 }
 
@@ -107,14 +111,14 @@ ReaderApplication::~ReaderApplication() {
 void ReaderApplication::startup() {
   primary_ = true;  // a second start hands its files over without starting up
   // Light or dark is known before the first window.
-  Appearance::instance();
+  Appearance::instance().setPreference(settings_.style());
   if (auto resources = controller_->resourceFolder()) {
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    resources->c_str());
   }
   gtk_window_set_default_icon_name(kApplicationId);
-  menu_ = buildMenuBar(recent_.section());
-  gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menu_.model.get()));
+  menu_ = buildPrimaryMenu(recent_.section());
+  services_.primaryMenu = G_MENU_MODEL(menu_.model.get());
   installAccelerators(application_.get());
   installActions();
   // Once launching is over: the files of the command line are open by then. Until the run
@@ -204,7 +208,15 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
 
 void ReaderApplication::showAbout() {
   if (!about_) about_ = std::make_unique<AboutWindow>();
-  about_->show();
+  about_->show(gtk_application_get_active_window(application_.get()));
+}
+
+void ReaderApplication::showPreferences() {
+  preferences_.show(gtk_application_get_active_window(application_.get()));
+}
+
+GtkWindow* ReaderApplication::showShortcuts() {
+  return showShortcutsWindow(gtk_application_get_active_window(application_.get()));
 }
 
 void ReaderApplication::forEachReaderWindow(const std::function<void(ReaderWindow&)>& visit) {

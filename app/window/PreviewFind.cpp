@@ -1,17 +1,23 @@
 #include "app/window/PreviewFind.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/core/FindText.h"
 #include "app/core/PieceSearch.h"
 #include "app/window/EntryKeys.h"
+#include "app/window/MatchCount.h"
 #include "app/window/PreviewPieces.h"
 #include "app/window/PreviewWebView.h"
 
 namespace wren {
 
-PreviewFind::PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, std::function<md::Markdown()> document)
-    : preview_(preview), entry_(GObjectPtr<GtkWidget>::ref(searchEntry)), document_(std::move(document)) {
+PreviewFind::PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, GtkLabel* countLabel,
+                         std::function<md::Markdown()> document)
+    : preview_(preview),
+      entry_(GObjectPtr<GtkWidget>::ref(searchEntry)),
+      count_(GObjectPtr<GtkLabel>::ref(countLabel)),
+      document_(std::move(document)) {
   g_signal_connect_swapped(entry_.get(), "activate", G_CALLBACK(+[](PreviewFind* self) { self->findNext(); }), this);
   g_signal_connect_swapped(entry_.get(), "next-match", G_CALLBACK(+[](PreviewFind* self) { self->findNext(); }), this);
   g_signal_connect_swapped(entry_.get(), "previous-match", G_CALLBACK(+[](PreviewFind* self) { self->findPrevious(); }),
@@ -44,8 +50,11 @@ PreviewFind::~PreviewFind() {
 std::string PreviewFind::query() const { return gtk_editable_get_text(GTK_EDITABLE(entry_.get())); }
 
 void PreviewFind::setQuery(const std::string& text) {
+  if (query() == text) return;
+  // What was found is about the text that was there.
+  clear();
   // The field reports the change after a short delay; that report is not a search.
-  skipNextChange_ = query() != text;
+  skipNextChange_ = true;
   gtk_editable_set_text(GTK_EDITABLE(entry_.get()), text.c_str());
 }
 
@@ -96,6 +105,18 @@ void PreviewFind::start(const std::string& text, bool backwards) {
       });
 }
 
+void PreviewFind::changed() {
+  // Nothing until a search has run for what the field holds, nor while none is counted yet;
+  // while counting goes on, the count so far is a lower bound.
+  std::string text;
+  if (!query().empty() && !searched_.empty() && (complete_ || total_ > 0)) {
+    text = matchCountText(currentMatch(), static_cast<unsigned>(total_), !complete_);
+  }
+  gtk_label_set_text(count_.get(), text.c_str());
+  gtk_widget_set_visible(GTK_WIDGET(count_.get()), !text.empty());
+  if (onChanged) onChanged();
+}
+
 void PreviewFind::clear() {
   search_.reset();
   searched_.clear();
@@ -105,7 +126,7 @@ void PreviewFind::clear() {
   total_ = 0;
   complete_ = false;
   failed_ = false;
-  goal_ = Goal::None;
+  goal_ = Goal::Idle;
   tried_ = 0;
   misses_ = 0;
   showing_ = false;
@@ -115,7 +136,7 @@ void PreviewFind::clear() {
   self_ = std::make_shared<PreviewFind*>(this);
   gtk_widget_remove_css_class(entry_.get(), "error");
   preview_.evaluate("window.wrenPieces && window.wrenPieces.clearFind()");
-  if (onChanged) onChanged();
+  changed();
 }
 
 void PreviewFind::counted(const std::vector<std::pair<std::size_t, std::size_t>>& counts, bool finished) {
@@ -127,13 +148,13 @@ void PreviewFind::counted(const std::vector<std::pair<std::size_t, std::size_t>>
   complete_ = finished;
   if (complete_ && total_ == 0) {
     failed_ = true;
-    goal_ = Goal::None;
+    goal_ = Goal::Idle;
     gtk_widget_add_css_class(entry_.get(), "error");
     if (userAsked_) gtk_widget_error_bell(entry_.get());
   }
   advance();
   noteFinished();
-  if (onChanged) onChanged();
+  changed();
 }
 
 std::optional<std::size_t> PreviewFind::countOf(std::size_t piece) const {
@@ -154,7 +175,7 @@ unsigned PreviewFind::currentMatch() const {
 }
 
 void PreviewFind::advance() {
-  if (showing_ || goal_ == Goal::None) return;
+  if (showing_ || goal_ == Goal::Idle) return;
   const bool wholeKnown = !pieces_ || pieces_->complete();
   const std::size_t known = pieceCount();
   // The piece after or before `k`, going round; nothing while it is not known yet.
@@ -187,7 +208,7 @@ void PreviewFind::advance() {
         return;
       }
       if (again) {
-        goal_ = Goal::None;  // no match anywhere
+        goal_ = Goal::Idle;  // no match anywhere
         return;
       }
       ++tried_;
@@ -197,7 +218,7 @@ void PreviewFind::advance() {
     }
   }
   if (!current_) {
-    goal_ = Goal::None;
+    goal_ = Goal::Idle;
     return;
   }
   const bool forwards = goal_ == Goal::Next;
@@ -224,7 +245,7 @@ void PreviewFind::advance() {
     k = neighbour(*k, forwards);
   }
   if (!k) return;
-  goal_ = Goal::None;
+  goal_ = Goal::Idle;
 }
 
 void PreviewFind::show(Match match, int ordinalAsked) {
@@ -238,7 +259,7 @@ void PreviewFind::show(Match match, int ordinalAsked) {
     if (self.goal_ == Goal::First) {
       if (chosen >= 0) {
         self.current_ = Match{match.piece, chosen};
-        self.goal_ = Goal::None;
+        self.goal_ = Goal::Idle;
       } else {
         ++self.tried_;  // none in view there: go on
       }
@@ -246,17 +267,17 @@ void PreviewFind::show(Match match, int ordinalAsked) {
       // The page found no such match (its text and the count disagree): step past it, but
       // not round and round.
       self.current_ = Match{match.piece, chosen >= 0 ? chosen : match.ordinal};
-      if (chosen >= 0 || ++self.misses_ > self.total_) self.goal_ = Goal::None;
+      if (chosen >= 0 || ++self.misses_ > self.total_) self.goal_ = Goal::Idle;
       if (chosen >= 0) self.misses_ = 0;
     }
     self.advance();
     self.noteFinished();
-    if (self.onChanged) self.onChanged();
+    self.changed();
   });
 }
 
 void PreviewFind::noteFinished() {
-  if (finishNoted_ || !complete_ || showing_ || goal_ != Goal::None) return;
+  if (finishNoted_ || !complete_ || showing_ || goal_ != Goal::Idle) return;
   finishNoted_ = true;
   ++searchesFinished_;
 }

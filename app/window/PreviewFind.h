@@ -1,12 +1,13 @@
 #pragma once
-// Find in the preview: the toolbar's Find field searches the whole document in the reader,
+// Find in the preview: the find bar's field searches the whole document in the reader,
 // ignoring letter case and the amount of white space and wrapping around. Matches are
 // counted on a thread of their own, piece by piece of the page (app/core/PieceSearch.h),
 // beginning where the reader is, so the first match shows at once and the count grows as
 // the rest is counted; a match is shown by filling its piece and selecting it there.
 // Typing searches as it goes; Enter finds the next match, Shift+Enter the previous one,
 // Escape clears the mark. A search the user asked for that finds nothing rings the bell and
-// marks the field.
+// marks the field. Beside the field, which match is selected and how many there are
+// ("2 of 6", "No matches").
 
 #include <gtk/gtk.h>
 
@@ -30,7 +31,8 @@ class PreviewFind {
  public:
   // `document`: the document a page of one piece shows (the one of a page of pieces the
   // preview knows).
-  PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, std::function<md::Markdown()> document);
+  PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, GtkLabel* countLabel,
+              std::function<md::Markdown()> document);
   ~PreviewFind();
   PreviewFind(const PreviewFind&) = delete;
   PreviewFind& operator=(const PreviewFind&) = delete;
@@ -74,9 +76,12 @@ class PreviewFind {
   std::size_t pieceCount() const;
   void show(Match match, int ordinalAsked);
   void noteFinished();
+  // Shows the count beside the field and tells `onChanged`.
+  void changed();
 
   PreviewWebView& preview_;
-  GObjectPtr<GtkWidget> entry_;  // the toolbar's field, kept until we are done with it
+  GObjectPtr<GtkWidget> entry_;  // the find bar's field, kept until we are done with it
+  GObjectPtr<GtkLabel> count_;   // beside it
   std::function<md::Markdown()> document_;
   bool skipNextChange_ = false;  // a query put in the field is not searched for
 
@@ -92,8 +97,8 @@ class PreviewFind {
   bool failed_ = false;
   // Where the search goes next: the first match from the view (forwards or backwards from
   // `firstPiece_`), or a step from the current match; nothing while a match is being shown.
-  enum class Goal { None, First, Next, Previous };
-  Goal goal_ = Goal::None;
+  enum class Goal { Idle, First, Next, Previous };
+  Goal goal_ = Goal::Idle;
   bool backwardsFirst_ = false;
   std::size_t firstPiece_ = 0;
   std::size_t tried_ = 0;   // pieces tried for the first match

@@ -1,8 +1,10 @@
 #include "app/window/RecentDocuments.h"
 
+#include <string>
 #include <vector>
 
 #include "app/core/DocumentRules.h"
+#include "app/core/DocumentTitle.h"
 
 namespace wren {
 
@@ -72,12 +74,11 @@ void RecentDocuments::rebuild() {
 
   g_menu_remove_all(section_.get());
   for (const RecentItem& item : recentMenuItems(std::move(candidates), resourceFolder_, kMenuLimit)) {
-    char* name = g_path_get_basename(item.path.c_str());
-    GMenuItem* entry = g_menu_item_new(name, nullptr);
+    // Two files of one name are told apart by their folder.
+    GMenuItem* entry = g_menu_item_new(nameWithFolder(item.path).c_str(), nullptr);
     g_menu_item_set_action_and_target_value(entry, "app.open-recent", g_variant_new_string(item.path.c_str()));
     g_menu_append_item(section_.get(), entry);
     g_object_unref(entry);
-    g_free(name);
   }
 }
 

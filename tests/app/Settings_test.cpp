@@ -91,6 +91,26 @@ TEST(Settings, TheOutlinesStateSurvivesARestart) {
   EXPECT_EQ(Settings(path).outlineWidth(), std::nullopt);
 }
 
+TEST(Settings, TheStyleSurvivesARestartAndUnknownNamesFollowTheSystem) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_EQ(Settings(path).style(), StylePreference::FollowSystem);
+  for (StylePreference style : {StylePreference::Dark, StylePreference::Light, StylePreference::FollowSystem}) {
+    Settings(path).setStyle(style);
+    EXPECT_EQ(Settings(path).style(), style);
+  }
+  // Another version's name, or a damaged value, is no choice.
+  for (const char* file : {"[Reader]\nStyle=sepia\n", "[Reader]\nStyle=\n", "[Reader]\nStyle=Dark\n"}) {
+    ScratchFolder::overwrite(path, file);
+    EXPECT_EQ(Settings(path).style(), StylePreference::FollowSystem) << file;
+  }
+  // The zoom and the style are kept side by side.
+  Settings(path).setStyle(StylePreference::Dark);
+  Settings(path).setZoom(1.5);
+  EXPECT_EQ(Settings(path).style(), StylePreference::Dark);
+  EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), 1.5);
+}
+
 TEST(Settings, PageNumbersInPrintAreOnUntilTurnedOffAndStaySo) {
   ScratchFolder folder;
   const std::string path = folder.file("settings.ini");

@@ -80,6 +80,16 @@ TEST(DocxBody, TaskItemsGetBoxesInsteadOfNumbers) {
   EXPECT_EQ(mixed.numInstances().size(), 1u);
   EXPECT_EQ(countOf(mixedOut, "<w:numPr>"), 1u);
   EXPECT_LT(mixedOut.find("\u2612"), mixedOut.find("<w:numPr>"));
+
+  // An ordered task list keeps its numbers, the box after the number.
+  DocxBuilder ordered({}, {});
+  std::string orderedOut;
+  ordered.appendBlock(list({item({para("first")}, true), item({para("second")}, false)}, true, 3), 0, 0, orderedOut);
+  ASSERT_EQ(ordered.numInstances().size(), 1u);
+  EXPECT_NE(ordered.numInstances()[0].find("<w:startOverride w:val=\"3\"/>"), std::string::npos);
+  EXPECT_EQ(countOf(orderedOut, "<w:numPr>"), 2u);
+  EXPECT_LT(orderedOut.find("<w:numPr>"), orderedOut.find("\u2612 </w:t></w:r><w:r><w:t xml:space=\"preserve\">first"));
+  EXPECT_NE(orderedOut.find("\u2610 </w:t></w:r>"), std::string::npos);
 }
 
 TEST(DocxBody, LooseListsSpaceTheirItems) {

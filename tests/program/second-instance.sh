@@ -46,21 +46,22 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 # return (within the timeout above) rather than stay and show a window of its own.
 echo "the second start returned after $elapsed_ms ms"
 
+# A window is titled with the document's name and its folder.
 for _ in $(seq 50); do
-  xdotool search --name '^Second\.md$' >/dev/null 2>&1 && break
+  xdotool search --name '^Second\.md — ' >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdotool search --name '^Second\.md$' >/dev/null 2>&1 || fail "the first reader shows no window for Second.md"
+xdotool search --name '^Second\.md — ' >/dev/null 2>&1 || fail "the first reader shows no window for Second.md"
 kill -0 "$first" 2>/dev/null || fail "the first reader is gone"
 echo "the first reader opened Second.md"
 
 (cd "$scratch" && timeout 10 "$program" -- -dash.md) > "$scratch/dash.log" 2>&1 ||
   fail "the start with -- -dash.md failed: $(cat "$scratch/dash.log")"
 for _ in $(seq 50); do
-  xdotool search --name '^-dash\.md$' >/dev/null 2>&1 && break
+  xdotool search --name '^-dash\.md — ' >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdotool search --name '^-dash\.md$' >/dev/null 2>&1 || fail "the first reader shows no window for -dash.md"
+xdotool search --name '^-dash\.md — ' >/dev/null 2>&1 || fail "the first reader shows no window for -dash.md"
 echo "the first reader opened -dash.md"
 
 status=0

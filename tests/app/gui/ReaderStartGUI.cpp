@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../TestSupport.h"
+#include "ReaderFixture.h"
 #include "app/window/Application.h"
 
 namespace wren {
@@ -63,12 +63,10 @@ TEST_P(ReaderStart, OpensWhatItCanAndSaysSoInItsStatus) {
     GListModel* toplevels = gtk_window_get_toplevels();
     for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
       auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      if (ADW_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
         ++w->messages;
-        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+        clickResponse(ADW_MESSAGE_DIALOG(window), "ok");
       }
-      G_GNUC_END_IGNORE_DEPRECATIONS
       g_object_unref(window);
     }
     // A run that still shows windows after a second and a half is ended here.
