@@ -1,5 +1,5 @@
 // Long documents of unusual shapes shown a piece at a time, in a real window under Xvfb:
-// one block larger than a piece, a table of 20,000 rows, 200,000 headings. Each one's
+// one block larger than a piece, a table of 100,000 rows, 200,000 headings. Each one's
 // first text shows, its end is reached and find counts its last words; nothing is lost.
 // Then the page changing under the view: reloads while pieces are being filled, a file
 // that grows while open, and zoom and resizing that change every piece's height.
@@ -29,10 +29,10 @@ std::string oneLongParagraph() {
   return text + kLastWords + "\n";
 }
 
-// A table is one block, kept whole in one piece however long.
+// A table comes in runs of rows, each a piece.
 std::string longTable() {
   std::string text = "# A table\n\n| Row | Name | Value |\n|---:|:---|---:|\n";
-  for (int i = 1; i <= 20'000; ++i) text += "| " + std::to_string(i) + " | row name | " + std::to_string(i * 7) + " |\n";
+  for (int i = 1; i <= 100'000; ++i) text += "| " + std::to_string(i) + " | row name | " + std::to_string(i * 7) + " |\n";
   return text + "| last | " + kLastWords + " | end |\n";
 }
 
@@ -44,7 +44,7 @@ std::string manyHeadings() {
 
 const Shape kShapes[] = {
     {"OneParagraphLargerThanAPiece", oneLongParagraph},
-    {"ATableOf20000Rows", longTable},
+    {"ATableOf100000Rows", longTable},
     {"200000Headings", manyHeadings},
 };
 
