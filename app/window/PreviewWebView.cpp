@@ -204,6 +204,11 @@ void PreviewWebView::loadPage(const std::string& html, const std::optional<std::
   startLoad(html);
 }
 
+void PreviewWebView::loadPageAt(const std::string& html, const std::optional<std::string>& baseURL, double scrollY) {
+  pendingScrollY_ = scrollY;
+  loadPage(html, baseURL);
+}
+
 void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;
   newestPage_ = std::move(html);
@@ -337,9 +342,9 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   NavigationKind kind = kindOf(webkit_navigation_action_get_navigation_type(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // A link that asks for a new window behaves like a plain click; no view is ever made.
+    // A link that asks for a new window goes to one of the reader's; no view is ever made.
     webkit_policy_decision_ignore(decision);
-    if (kind == NavigationKind::LinkActivated && uri != nullptr && self->onOpenLink) self->onOpenLink(uri);
+    if (kind == NavigationKind::LinkActivated && uri != nullptr && self->onOpenLink) self->onOpenLink(uri, true);
     return TRUE;
   }
   NavigationAction request;
@@ -353,7 +358,10 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
-    if (verdict.openLink && self->onOpenLink) self->onOpenLink(*request.url);
+    // The middle button or Ctrl asks for a new window.
+    const bool newWindow = webkit_navigation_action_get_mouse_button(action) == GDK_BUTTON_MIDDLE ||
+                           (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) != 0;
+    if (verdict.openLink && self->onOpenLink) self->onOpenLink(*request.url, newWindow);
   }
   return TRUE;
 }

@@ -32,6 +32,8 @@ class PreviewWebView {
 
   // Loads a page; relative references resolve against the base URL (about:blank without).
   void loadPage(const std::string& html, const std::optional<std::string>& baseURL);
+  // Loads a page scrolled to this offset once it has loaded.
+  void loadPageAt(const std::string& html, const std::optional<std::string>& baseURL, double scrollY);
   // Loads a page at the scroll offset of the page shown now; while an earlier reload is
   // still on its way, at the offset that reload keeps.
   void reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL);
@@ -63,7 +65,9 @@ class PreviewWebView {
   // How long the last finished load took, from the call to the end of loading.
   double lastLoadMilliseconds() const { return lastLoadMilliseconds_; }
 
-  std::function<void(const std::string& url)> onOpenLink;
+  // A link that leaves the page; `newWindow` for a middle click, Ctrl+click or a link that
+  // asks for a new window.
+  std::function<void(const std::string& url, bool newWindow)> onOpenLink;
   // The Markdown files of a drop, in the order given; a drop without any is refused.
   std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
   // Ctrl + mouse wheel: steps to zoom in (positive) or out.

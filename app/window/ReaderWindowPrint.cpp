@@ -36,7 +36,7 @@ GtkPageSetup* ReaderWindow::pageSetup() {
 
 PdfFinishing ReaderWindow::pdfFinishing() const {
   PdfFinishing finishing;
-  finishing.info = pdfDocumentInfo(document_.markdown(), exportBaseName(document_.path()));
+  finishing.info = pdfDocumentInfo(document_->markdown(), exportBaseName(document_->path()));
   finishing.pageNumbers = services_.settings == nullptr || services_.settings->pageNumbersInPrint();
   return finishing;
 }
@@ -59,11 +59,11 @@ void ReaderWindow::printLoadedPage() {
   GObjectPtr<GtkPrintSettings> settings = GObjectPtr<GtkPrintSettings>::adopt(
       printSettings_ ? gtk_print_settings_copy(printSettings_.get()) : gtk_print_settings_new());
   if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) == nullptr) {
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(document_).c_str());
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(*document_).c_str());
   }
   // Paper gets the page numbers and title a PDF gets: the page is printed into a finished
   // PDF, which goes to the printer.
-  PrintRequest request{window_, preview_.view(), pageSetup(), settings.get(), pdfFinishing(), document_.displayName()};
+  PrintRequest request{window_, preview_.view(), pageSetup(), settings.get(), pdfFinishing(), document_->displayName()};
   runPrintDialog(
       request,
       [weak = std::weak_ptr<ReaderWindow*>(self_), settings = services_.settings](const PrintOutcome& chosen) {
