@@ -1,6 +1,7 @@
 #include "app/window/PreviewWebView.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "app/window/LocalFileScheme.h"
@@ -354,7 +355,18 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   request.targetsSubframe = false;
   request.kind = kind;
   NavigationDecision verdict = decideNavigation(request, self->baseURL_);
-  if (verdict.allow) {
+  const char* hash = verdict.allow && request.url ? std::strchr(request.url->c_str(), '#') : nullptr;
+  if (hash != nullptr && kind == NavigationKind::LinkActivated && self->onAnchorJump) {
+    // A jump inside the page is the reader's own: where the reader was is read first, and
+    // WebKit, which would have moved before that answer came, does not move.
+    webkit_policy_decision_ignore(decision);
+    char* decoded = g_uri_unescape_string(hash + 1, nullptr);
+    const std::string id = decoded != nullptr ? decoded : hash + 1;
+    g_free(decoded);
+    self->evaluate(kScrollPositionScript, [self, id](bool, const std::string&, std::optional<double> y) {
+      if (self->onAnchorJump) self->onAnchorJump(y.value_or(0), id);
+    });
+  } else if (verdict.allow) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);

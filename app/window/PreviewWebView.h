@@ -70,6 +70,9 @@ class PreviewWebView {
   std::function<void(const std::string& url, bool newWindow)> onOpenLink;
   // The Markdown files of a drop, in the order given; a drop without any is refused.
   std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
+  // A link to a place in the same page was clicked: the page's scroll place, and the id of
+  // the element to go to (decoded). Without a handler WebKit jumps there itself.
+  std::function<void(double scrollY, const std::string& id)> onAnchorJump;
   // Ctrl + mouse wheel: steps to zoom in (positive) or out.
   std::function<void(double steps)> onZoomSteps;
   // The page scrolled to another section: the id of its heading ("" above the first).

@@ -53,6 +53,13 @@ void ReaderWindow::buildFilesPanel() {
     }
   };
 
+  // A jump to a place in the page is a step of the history too.
+  preview_.onAnchorJump = [this](double y, const std::string& id) {
+    history_.visit(document_->path(), y);
+    updateHistoryActions();
+    preview_.evaluate(scrollToAnchorScript(id));
+  };
+
   // The mouse's back and forward buttons, wherever the pointer is in the window.
   GtkGesture* buttons = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(buttons), 0);
@@ -211,7 +218,10 @@ void ReaderWindow::step(bool back) {
   withScrollOffset([this, back](double y) {
     std::optional<HistoryEntry> entry = back ? history_.back(y) : history_.forward(y);
     if (!entry) return;
-    if (!takeOver(entry->path, entry->scrollY)) {
+    if (entry->path == document_->path()) {
+      // A step between two places of the page shown.
+      preview_.evaluate(scrollToScript(entry->scrollY));
+    } else if (!takeOver(entry->path, entry->scrollY)) {
       // Deleted, unreadable, or shown in another window now (which came forward).
       history_.undoStep(back);
     }

@@ -135,6 +135,45 @@ TEST_F(Folder, BackAndForwardReturnToEachDocumentWhereItWasScrolled) {
   EXPECT_EQ(window->history().current().path, intro);
 }
 
+// As a reader does it: scroll, click a link (the preference on), jump to a footnote, and
+// come back with the mouse's back button and Alt+Left.
+TEST_F(Folder, BackAfterFollowingLinksReturnsToTheSamePlace) {
+  ScratchFolder::write(readme, longDocument("Project", "See [the intro](docs/intro.md).") +
+                                   "Jump [to the note](#the-note).\n\n" + longDocument("More") +
+                                   "## The note\n\nHere.\n\n" + longDocument("Tail"));
+  app.settings().setOpenLinksInWindow(true);
+  ReaderWindow* window = open(readme);
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = presentForInput(*window);
+  if (id == 0) GTEST_SKIP() << "needs an X11 display";
+
+  // A jump inside the page, then Back: the place before the jump.
+  evaluate(*window, "document.querySelector('a[href=\"#the-note\"]').scrollIntoView(); window.scrollBy(0, -200); 'ok'");
+  const double beforeJump = scrollY(*window);
+  ASSERT_GT(beforeJump, 1000);
+  click(*window, id, "a[href=\"#the-note\"]");
+  ASSERT_TRUE(runUntil([&] { return scrollY(*window) > beforeJump + 100; }, 10000));
+  EXPECT_EQ(window->document().path(), readme);
+  ASSERT_TRUE(window->history().canGoBack());
+  // A key sent in the same breath as the focus can be lost on the way.
+  xdotool("windowfocus " + std::to_string(id));
+  runFor(150);
+  xdotool("key alt+Left");
+  EXPECT_TRUE(runUntil([&] { return scrollY(*window) == beforeJump; }, 10000)) << scrollY(*window);
+
+  // A link to another document, then the mouse's back button: the same place again.
+  evaluate(*window, "window.scrollTo(0, 0); 'ok'");
+  ASSERT_TRUE(waitForScript(*window, "String(window.scrollY)", "0"));
+  evaluate(*window, "window.scrollTo(0, 120); 'ok'");
+  ASSERT_TRUE(waitForScript(*window, "String(window.scrollY)", "120"));
+  click(*window, id, "a[href=\"docs/intro.md\"]");
+  ASSERT_TRUE(waitForDocument(*window, intro));
+  EXPECT_EQ(app.controller().documents().size(), 1u);
+  xdotool("mousemove --window " + std::to_string(id) + " 600 400 click 8");
+  ASSERT_TRUE(waitForDocument(*window, readme));
+  EXPECT_TRUE(waitForScript(*window, "String(window.scrollY)", "120"));
+}
+
 TEST_F(Folder, LinksFollowThePreferenceAndAMiddleClickOpensANewWindow) {
   ReaderWindow* window = open(readme);
   ASSERT_NE(window, nullptr);
