@@ -194,15 +194,13 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
         return;
       }
       // With the files panel shown, for its first level too: listed, then drawn.
-      reader->files().whenFirstLevelListed([this, reader, quit] {
-        reader->whenFilesDrawn([this, reader, quit] {
-          std::printf("startup: files panel first level %.1f ms after process start (listed at %.1f ms, "
-                      "%zu rows; window shown at %.1f ms)\n",
-                      millisecondsSinceProcessStart(), reader->files().firstLevelMilliseconds(),
-                      reader->files().shownRows().size(), reader->shownMilliseconds());
-          std::fflush(stdout);
-          if (quit) g_application_quit(G_APPLICATION(application_.get()));
-        });
+      reader->files().whenFirstLevelDrawn([this, reader, quit] {
+        std::printf("startup: files panel first level drawn %.1f ms after process start (listed at %.1f ms, "
+                    "%zu rows; window shown at %.1f ms)\n",
+                    reader->files().firstLevelDrawnMilliseconds(), reader->files().firstLevelMilliseconds(),
+                    reader->files().shownRows().size(), reader->shownMilliseconds());
+        std::fflush(stdout);
+        if (quit) g_application_quit(G_APPLICATION(application_.get()));
       });
     });
   });

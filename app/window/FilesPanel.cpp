@@ -249,7 +249,7 @@ void FilesPanel::startListing(const std::string& folder, GListStore* store, bool
       self->merge(into.get(), *listing);
       if (into.get() == self->top_.get() && !self->firstLevelMs_) {
         self->firstLevelMs_ = millisecondsSinceProcessStart();
-        for (auto& task : std::exchange(self->firstLevelWaiters_, {})) task();
+        self->noteFirstLevelDrawn();
       }
       if (listing->problem) self->setProblem(*listing->problem);
       if (watchIt) self->watch(folder, into.get());
@@ -258,12 +258,41 @@ void FilesPanel::startListing(const std::string& folder, GListStore* store, bool
   });
 }
 
-void FilesPanel::whenFirstLevelListed(std::function<void()> task) {
-  if (firstLevelMs_) {
+void FilesPanel::whenFirstLevelDrawn(std::function<void()> task) {
+  if (firstLevelDrawnMs_) {
     task();
   } else {
     firstLevelWaiters_.push_back(std::move(task));
   }
+}
+
+void FilesPanel::noteFirstLevelDrawn() {
+  // The rows draw at the first paint after they came; a panel not on screen yet, once it is.
+  GdkFrameClock* clock = gtk_widget_get_mapped(GTK_WIDGET(list_)) ? gtk_widget_get_frame_clock(GTK_WIDGET(list_))
+                                                                  : nullptr;
+  if (clock == nullptr) {
+    g_signal_connect_swapped(list_, "map", G_CALLBACK(+[](FilesPanel* self) {
+      g_signal_handlers_disconnect_matched(self->list_, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                           g_signal_lookup("map", GTK_TYPE_WIDGET), 0, nullptr, nullptr, self);
+      if (!self->firstLevelDrawnMs_) self->noteFirstLevelDrawn();
+    }), this);
+    return;
+  }
+  struct Wait {
+    std::weak_ptr<Shared> panel;
+    gulong handler = 0;
+  };
+  auto* wait = new Wait{shared_};
+  wait->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* frames, Wait* w) {
+    g_signal_handler_disconnect(frames, w->handler);
+    std::unique_ptr<Wait> done(w);
+    auto shared = done->panel.lock();
+    FilesPanel* self = shared ? shared->panel : nullptr;
+    if (self == nullptr || self->firstLevelDrawnMs_) return;
+    self->firstLevelDrawnMs_ = millisecondsSinceProcessStart();
+    for (auto& task : std::exchange(self->firstLevelWaiters_, {})) task();
+  }), wait);
+  gtk_widget_queue_draw(GTK_WIDGET(list_));
 }
 
 void FilesPanel::merge(GListStore* store, const FolderListing& listing) {

@@ -49,10 +49,11 @@ class FilesPanel {
   std::string selectedPath() const;
   // Whether a listing (or the filter's walk) is under way.
   bool busy() const { return pending_ > 0; }
-  // Runs the task once the project's first level is listed (at once if it is), and when
-  // that was, after the process started.
-  void whenFirstLevelListed(std::function<void()> task);
+  // Runs the task once the project's first level is listed and drawn (at once if it is),
+  // and when each was, after the process started.
+  void whenFirstLevelDrawn(std::function<void()> task);
   double firstLevelMilliseconds() const { return firstLevelMs_.value_or(-1); }
+  double firstLevelDrawnMilliseconds() const { return firstLevelDrawnMs_.value_or(-1); }
   // What could not be read, or "".
   std::string problem() const;
   // Opens the folder row at this position (as a click on its expander does).
@@ -88,7 +89,9 @@ class FilesPanel {
   std::string reveal_;  // the document to select once its folder is listed
   std::string shown_;   // the document shown
   int pending_ = 0;
+  void noteFirstLevelDrawn();
   std::optional<double> firstLevelMs_;
+  std::optional<double> firstLevelDrawnMs_;
   std::vector<std::function<void()>> firstLevelWaiters_;
   std::shared_ptr<Shared> shared_;  // what worker results reach the panel through
   std::shared_ptr<Cancel> filterCancel_;  // the filter's walk under way

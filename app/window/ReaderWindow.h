@@ -96,8 +96,6 @@ class ReaderWindow final : public DocumentView {
   // chosen shows its document here with the find bar holding the text.
   void searchFolder();
   FolderSearchPanel& folderSearch() { return search_; }
-  // Runs the task after the files panel's next frame has been painted.
-  void whenFilesDrawn(std::function<void()> task);
   // When the window was first shown, after the process started (-1 before).
   double shownMilliseconds() const { return shownMs_.value_or(-1); }
   bool isFolderSearchVisible() const;

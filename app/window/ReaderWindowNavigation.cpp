@@ -79,26 +79,6 @@ void ReaderWindow::buildFilesPanel() {
   updateFilesPanel();
 }
 
-void ReaderWindow::whenFilesDrawn(std::function<void()> task) {
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(files_.list());
-  if (clock == nullptr) {
-    task();
-    return;
-  }
-  struct Wait {
-    std::weak_ptr<ReaderWindow*> alive;
-    std::function<void()> task;
-    gulong handler = 0;
-  };
-  auto* wait = new Wait{self_, std::move(task)};
-  wait->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* frames, Wait* w) {
-    g_signal_handler_disconnect(frames, w->handler);
-    std::unique_ptr<Wait> done(w);
-    if (auto alive = done->alive.lock(); alive && *alive) done->task();
-  }), wait);
-  gtk_widget_queue_draw(files_.list());
-}
-
 void ReaderWindow::updateFilesPanel() {
   // The welcome document's folder is the program's own: nothing to browse there.
   GAction* toggle = g_action_map_lookup_action(G_ACTION_MAP(window_), "toggle-files");

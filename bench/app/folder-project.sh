@@ -47,8 +47,8 @@ xvfb-run -a -s "-screen 0 1440x900x24" bash -c '
     sleep 1
   done' _ "$runs" "$program" "$project/README.md" | tee "$scratch/runs.txt"
 echo "median of $runs runs: first level drawn" \
-     "$(sed -nE 's/.*first level ([0-9.]+) ms.*window shown at ([0-9.]+) ms.*/\1 \2/p' "$scratch/runs.txt" |
+     "$(sed -nE 's/.*first level drawn ([0-9.]+) ms.*window shown at ([0-9.]+) ms.*/\1 \2/p' "$scratch/runs.txt" |
         awk '{ print $1 - $2 }' | median) ms after the window was shown"
 
 echo "search for \"zephyr\": $("$search" "$project" zephyr); ripgrep: $(rg -i -g '*.md' -c zephyr "$project" | wc -l) documents"
-farm-bench -n "$runs" -- "$search" "$project" zephyr --vs "rg -i -g *.md -n zephyr $project"
+farm-bench -n "$runs" --vs "rg -i -g *.md -n zephyr $project" -- "$search" "$project" zephyr
