@@ -1,5 +1,6 @@
 #include "app/core/PreviewPage.h"
 
+#include <string_view>
 #include <vector>
 
 #include "highlight/CodeHighlightTheme.h"
@@ -8,10 +9,23 @@
 
 namespace wren {
 
+namespace {
+
+// The reader's own marks in its pages: the match find selected, and the edges of a page
+// shown a piece at a time (app/core/PagePieces.h), where the pieces' first and last blocks
+// meet the article as they would on a page of one piece.
+constexpr std::string_view kReaderCSS = R"css(::highlight(wren-find) { background-color: var(--mark); color: inherit; }
+.markdown-body > .page-piece:first-child > :first-child { margin-top: 0 !important; }
+.markdown-body > .page-piece:last-child > :last-child { margin-bottom: 0 !important; }
+)css";
+
+}  // namespace
+
 std::string previewCSS() {
   std::string css(md::PreviewStyle::css());
   css += '\n';
   css += codeHighlightCSS();
+  css += kReaderCSS;
   return css;
 }
 

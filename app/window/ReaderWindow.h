@@ -25,6 +25,7 @@
 #include "app/window/ReaderHeaderBar.h"
 #include "app/core/Settings.h"
 #include "app/window/SourcePane.h"
+#include "app/window/WholePage.h"
 
 namespace wren {
 
@@ -178,7 +179,10 @@ class ReaderWindow final : public DocumentView {
   bool takeOver(const std::string& path, std::optional<double> scrollY);
   void step(bool back);
   void showMatch(const std::string& path, const std::string& query);
-  void printLoadedPage();
+  // Runs `task` with a view holding the whole page, loaded: the preview's, or for a page
+  // shown a piece at a time a whole one laid out unseen.
+  void withPrintablePage(std::function<void(WebKitWebView* view)> task);
+  void printLoadedPage(WebKitWebView* view);
   void copySelection();
   void selectAll();
   void findBarClosed();
@@ -222,6 +226,7 @@ class ReaderWindow final : public DocumentView {
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
+  std::unique_ptr<WholePage> wholePage_;  // the last page laid out whole for printing
   double lastRenderMilliseconds_ = 0;
   PageRenderJobs renderJobs_;  // after what its pages' hand-over uses, so it goes first
   double lastSourceMilliseconds_ = 0;

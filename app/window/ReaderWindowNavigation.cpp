@@ -54,10 +54,9 @@ void ReaderWindow::buildFilesPanel() {
   };
 
   // A jump to a place in the page is a step of the history too.
-  preview_.onAnchorJump = [this](double y, const std::string& id) {
+  preview_.onAnchorJump = [this](double y) {
     history_.visit(document_->path(), y);
     updateHistoryActions();
-    preview_.evaluate(scrollToAnchorScript(id));
   };
 
   // The mouse's back and forward buttons, wherever the pointer is in the window.
