@@ -27,6 +27,8 @@ packages=(
   cmark-gfm libmd4c-html0-dev
   # the hostile-documents benchmark (bench/app/hostile-pages.py) and its HTTP server
   python3
+  # benchmark peer: ripgrep searching the generated project (bench/app/folder-project.sh)
+  ripgrep
   # benchmark peer: Chromium printing our page to PDF (bench/app/pdf-against-chromium.sh)
   chromium
 )

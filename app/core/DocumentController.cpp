@@ -58,6 +58,27 @@ ReaderDocument* DocumentController::open(const std::string& path, OpenOrigin ori
   return document;
 }
 
+ReaderDocument* DocumentController::showInView(ReaderDocument& current, const std::string& path) {
+  const std::string standard = standardizePath(path);
+  if (standard == current.path()) return &current;
+  if (ReaderDocument* other = find(standard)) {
+    if (other->view() != nullptr) other->view()->present();
+    return nullptr;
+  }
+  std::string reason;
+  std::unique_ptr<ReaderDocument> opened = ReaderDocument::open(standard, resourceFolder_, &reason);
+  if (!opened) {
+    host_.reportOpenFailure(standard, reason);
+    return nullptr;
+  }
+  ReaderDocument* document = opened.get();
+  documents_.push_back(std::move(opened));
+  document->setView(current.takeView());
+  close(&current);
+  if (shouldNoteRecent(standard, resourceFolder_, args_)) host_.noteRecent(standard);
+  return document;
+}
+
 ReaderDocument* DocumentController::openWelcome() {
   std::optional<std::string> path = welcomePath();
   if (!path) return nullptr;

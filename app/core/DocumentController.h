@@ -44,6 +44,11 @@ class DocumentController {
   ReaderDocument* open(const std::string& path, OpenOrigin origin);
   // Opens the welcome document from the resources; nothing when it is missing.
   ReaderDocument* openWelcome();
+  // Shows another file in the window of `current`: a new document takes over the window and
+  // `current` is closed. The same document is answered as it is; a file open in another
+  // window brings that window forward and leaves this one alone (nothing is answered), as
+  // does a file that cannot be read (reported).
+  ReaderDocument* showInView(ReaderDocument& current, const std::string& path);
   // Opens files dropped on a window or named by links; the welcome document stays.
   void openDocuments(const std::vector<std::string>& paths);
   // Closes a document and its window.

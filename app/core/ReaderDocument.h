@@ -73,6 +73,8 @@ class ReaderDocument {
 
   void setView(std::unique_ptr<DocumentView> view);
   DocumentView* view() const { return view_.get(); }
+  // Hands the view to another document (the window goes on to show that one).
+  std::unique_ptr<DocumentView> takeView() { return std::move(view_); }
 
   // Re-reads the file after a change, reading and parsing on a worker thread; the result
   // arrives on the main loop, where a newer re-read makes older ones void. Keeps the old

@@ -18,6 +18,8 @@ constexpr const char* kWindowGroup = "WrenMarkdownReader";
 constexpr const char* kToolbarKey = "ToolbarItems";
 constexpr const char* kOutlineShownKey = "OutlineShown";
 constexpr const char* kOutlineWidthKey = "OutlineWidth";
+constexpr const char* kFilesShownKey = "FilesPanelShown";
+constexpr const char* kLinksInWindowKey = "OpenLinkedDocumentsInWindow";
 constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
 constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
 constexpr const char* kStyleKey = "Style";
@@ -95,6 +97,10 @@ void Settings::load() {
   }
   outlineShown_ = g_key_file_get_boolean(keys.file, kWindowGroup, kOutlineShownKey, nullptr);
   outlineWidth_ = readInt(keys.file, kWindowGroup, kOutlineWidthKey);
+  const bool filesShown = g_key_file_get_boolean(keys.file, kWindowGroup, kFilesShownKey, &error);
+  if (error == nullptr) filesPanelShown_ = filesShown;  // missing: as the project suggests
+  g_clear_error(&error);
+  openLinksInWindow_ = g_key_file_get_boolean(keys.file, kReaderGroup, kLinksInWindowKey, nullptr);
   const bool pageNumbers = g_key_file_get_boolean(keys.file, kReaderGroup, kPageNumbersKey, &error);
   if (error == nullptr) pageNumbersInPrint_ = pageNumbers;  // missing: on
   g_clear_error(&error);
@@ -120,6 +126,8 @@ bool Settings::save() const {
   }
   g_key_file_set_boolean(keys.file, kWindowGroup, kOutlineShownKey, outlineShown_);
   g_key_file_set_boolean(keys.file, kReaderGroup, kPageNumbersKey, pageNumbersInPrint_);
+  if (filesPanelShown_) g_key_file_set_boolean(keys.file, kWindowGroup, kFilesShownKey, *filesPanelShown_);
+  g_key_file_set_boolean(keys.file, kReaderGroup, kLinksInWindowKey, openLinksInWindow_);
   if (outlineWidth_) g_key_file_set_integer(keys.file, kWindowGroup, kOutlineWidthKey, *outlineWidth_);
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
@@ -152,6 +160,18 @@ double Settings::setZoom(double zoom) {
 void Settings::setOutlineShown(bool shown) {
   if (shown == outlineShown_) return;
   outlineShown_ = shown;
+  save();
+}
+
+void Settings::setFilesPanelShown(bool shown) {
+  if (filesPanelShown_ == shown) return;
+  filesPanelShown_ = shown;
+  save();
+}
+
+void Settings::setOpenLinksInWindow(bool inWindow) {
+  if (inWindow == openLinksInWindow_) return;
+  openLinksInWindow_ = inWindow;
   save();
 }
 

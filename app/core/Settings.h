@@ -42,6 +42,14 @@ class Settings {
   std::optional<int> outlineWidth() const;
   void setOutlineWidth(int width);
 
+  // The files panel: shown or hidden once the user chose (nothing: as the project suggests).
+  std::optional<bool> filesPanelShown() const { return filesPanelShown_; }
+  void setFilesPanelShown(bool shown);
+
+  // Links to other Markdown documents show them in the same window (off: in their own).
+  bool openLinksInWindow() const { return openLinksInWindow_; }
+  void setOpenLinksInWindow(bool inWindow);
+
   // The user's style; FollowSystem when unset or not understood.
   StylePreference style() const { return style_; }
   void setStyle(StylePreference style);
@@ -75,6 +83,8 @@ class Settings {
   StylePreference style_ = StylePreference::FollowSystem;
   bool pageNumbersInPrint_ = true;
   std::optional<int> outlineWidth_;
+  std::optional<bool> filesPanelShown_;
+  bool openLinksInWindow_ = false;
 };
 
 }  // namespace wren

@@ -201,7 +201,19 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
                     reader->outlineFirstFrameMilliseconds(), reader->outline().entries().size());
         std::fflush(stdout);
       }
-      if (quit) g_application_quit(G_APPLICATION(application_.get()));
+      if (!reader->isFilesPanelVisible()) {
+        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+        return;
+      }
+      // With the files panel shown, for its first level too: listed, then drawn.
+      reader->files().whenFirstLevelDrawn([this, reader, quit] {
+        std::printf("startup: files panel first level drawn %.1f ms after process start (listed at %.1f ms, "
+                    "%zu rows; window shown at %.1f ms)\n",
+                    reader->files().firstLevelDrawnMilliseconds(), reader->files().firstLevelMilliseconds(),
+                    reader->files().shownRows().size(), reader->shownMilliseconds());
+        std::fflush(stdout);
+        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+      });
     });
   });
 }

@@ -55,10 +55,16 @@ PrimaryMenu buildPrimaryMenu(GMenuModel* recentSection) {
   g_menu_append_item(view, zoom);
   g_object_unref(zoom);
   g_menu_append(view, "Markdown Source", "win.toggle-markdown");
+  g_menu_append(view, "Files", "win.toggle-files");
   g_menu_append(view, "Outline", "win.toggle-outline");
   g_menu_append(view, "Go to Heading\u2026", "win.go-to-heading");
   g_menu_append_section(menu.model.get(), nullptr, G_MENU_MODEL(view));
   g_object_unref(view);
+
+  GMenu* go = section({{"Back", "win.go-back"}, {"Forward", "win.go-forward"},
+                       {"Search in Folder\u2026", "win.search-folder"}});
+  appendSection(menu.model.get(), go);
+  g_object_unref(go);
 
   GMenu* application = section({{"Preferences", "app.preferences"},
                                 {"Keyboard Shortcuts", "app.shortcuts"},

@@ -105,6 +105,17 @@ void outlineGroup(AdwPreferencesPage* page, Rows& rows) {
   });
 }
 
+void linksGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group = addGroup(page, "Links", nullptr);
+  GtkSwitch* inWindow = addSwitchRow(group, "Open linked documents in this window",
+                                     "Back returns to the document the link was in; a middle click or "
+                                     "Ctrl+click still opens a new window",
+                                     rows.services.settings->openLinksInWindow());
+  onSignal(inWindow, "notify::active", [&services = rows.services, inWindow] {
+    services.settings->setOpenLinksInWindow(gtk_switch_get_active(inWindow));
+  });
+}
+
 void printGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Printing and PDF", nullptr);
   GtkSwitch* numbers = addSwitchRow(group, "Page Numbers and Title", "In the margins of printed pages and PDF exports",
@@ -143,7 +154,7 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 }
 
 // The page, group by group.
-constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, printGroup,
+constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup, printGroup,
                                                            headerBarGroup};
 
 }  // namespace

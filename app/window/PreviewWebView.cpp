@@ -246,6 +246,11 @@ void PreviewWebView::loadPage(const std::string& html, const std::optional<std::
   startLoad(html);
 }
 
+void PreviewWebView::loadPageAt(const std::string& html, const std::optional<std::string>& baseURL, double scrollY) {
+  pendingScrollY_ = scrollY;
+  loadPage(html, baseURL);
+}
+
 void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;
   keepPlaceThen([this, html = std::move(html)](std::optional<double> place) {
@@ -429,9 +434,9 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   NavigationKind kind = kindOf(webkit_navigation_action_get_navigation_type(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // A link that asks for a new window behaves like a plain click; no view is ever made.
+    // A link that asks for a new window goes to one of the reader's; no view is ever made.
     webkit_policy_decision_ignore(decision);
-    if (kind == NavigationKind::LinkActivated && uri != nullptr && self->onOpenLink) self->onOpenLink(uri);
+    if (kind == NavigationKind::LinkActivated && uri != nullptr && self->onOpenLink) self->onOpenLink(uri, true);
     return TRUE;
   }
   NavigationAction request;
@@ -441,16 +446,22 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   request.targetsSubframe = false;
   request.kind = kind;
   NavigationDecision verdict = decideNavigation(request, self->baseURL_);
-  // A link to a place in a page shown a piece at a time: the place's piece may be empty, so
-  // the reader fills it and brings the place into view.
-  if (verdict.allow && kind == NavigationKind::LinkActivated && self->pieces_->shown() && request.url &&
-      self->baseURL_ && urlWithoutFragment(*request.url) == urlWithoutFragment(*self->baseURL_)) {
+  // A link to a place in the same page: the reader goes there itself (in a page shown a piece
+  // at a time the place's piece may be empty, and is filled first), once it has read where the
+  // reader was, for Back; WebKit would have moved before that answer came.
+  if (verdict.allow && kind == NavigationKind::LinkActivated && request.url && self->baseURL_ &&
+      (self->pieces_->shown() || self->onAnchorJump) &&
+      urlWithoutFragment(*request.url) == urlWithoutFragment(*self->baseURL_)) {
     const std::size_t hash = request.url->find('#');
     if (hash != std::string::npos && hash + 1 < request.url->size()) {
       webkit_policy_decision_ignore(decision);
-      char* id = g_uri_unescape_string(request.url->c_str() + hash + 1, nullptr);
-      if (id != nullptr) self->pieces_->revealAnchor(id);
-      g_free(id);
+      char* decoded = g_uri_unescape_string(request.url->c_str() + hash + 1, nullptr);
+      const std::string id = decoded != nullptr ? decoded : request.url->substr(hash + 1);
+      g_free(decoded);
+      self->evaluate(kScrollPositionScript, [self, id](bool, const std::string&, std::optional<double> y) {
+        if (self->onAnchorJump) self->onAnchorJump(y.value_or(0));
+        self->pieces_->revealAnchor(id);
+      });
       return TRUE;
     }
   }
@@ -458,7 +469,10 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
-    if (verdict.openLink && self->onOpenLink) self->onOpenLink(*request.url);
+    // The middle button or Ctrl asks for a new window.
+    const bool newWindow = webkit_navigation_action_get_mouse_button(action) == GDK_BUTTON_MIDDLE ||
+                           (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) != 0;
+    if (verdict.openLink && self->onOpenLink) self->onOpenLink(*request.url, newWindow);
   }
   return TRUE;
 }

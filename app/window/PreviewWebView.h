@@ -38,6 +38,8 @@ class PreviewWebView {
 
   // Loads a page; relative references resolve against the base URL (about:blank without).
   void loadPage(const std::string& html, const std::optional<std::string>& baseURL);
+  // Loads a page scrolled to this offset once it has loaded.
+  void loadPageAt(const std::string& html, const std::optional<std::string>& baseURL, double scrollY);
   // Loads a page at the scroll offset of the page shown now; while an earlier reload is
   // still on its way, at the offset that reload keeps.
   void reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL);
@@ -77,9 +79,13 @@ class PreviewWebView {
   // before.
   double firstTextMilliseconds() const { return firstTextMilliseconds_; }
 
-  std::function<void(const std::string& url)> onOpenLink;
+  // A link that leaves the page; `newWindow` for a middle click, Ctrl+click or a link that
+  // asks for a new window.
+  std::function<void(const std::string& url, bool newWindow)> onOpenLink;
   // The Markdown files of a drop, in the order given; a drop without any is refused.
   std::function<void(const std::vector<std::string>& paths)> onOpenFiles;
+  // A link to a place in the same page was clicked: the page's scroll place before the jump.
+  std::function<void(double scrollY)> onAnchorJump;
   // Ctrl + mouse wheel: steps to zoom in (positive) or out.
   std::function<void(double steps)> onZoomSteps;
   // The page scrolled to another section: the id of its heading ("" above the first).

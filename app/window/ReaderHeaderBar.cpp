@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/window/Menu.h"
 
@@ -90,11 +91,6 @@ ReaderHeaderBar buildReaderHeaderBar(GMenuModel* primaryMenu) {
   header.title = ADW_WINDOW_TITLE(adw_window_title_new("", ""));
   adw_header_bar_set_title_widget(bar, GTK_WIDGET(header.title));
 
-  GtkWidget* open = gtk_button_new_with_label("Open");
-  gtk_widget_set_tooltip_text(open, "Open a Document");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(open), "app.open");
-  adw_header_bar_pack_start(bar, open);
-
   const auto add = [&](const char* identifier, GtkWidget* button, const char* label, bool atStart) {
     g_object_set_data_full(G_OBJECT(button), kLabelKey, g_strdup(label), g_free);
     header.items[identifier] = button;
@@ -104,6 +100,29 @@ ReaderHeaderBar buildReaderHeaderBar(GMenuModel* primaryMenu) {
       adw_header_bar_pack_end(bar, button);
     }
   };
+  // Back and Forward, linked as a pair.
+  GtkWidget* steps = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_add_css_class(steps, "linked");
+  adw_header_bar_pack_start(bar, steps);
+  for (const auto& [identifier, icon, name, tooltip, action] :
+       {std::tuple{"WrenMarkdown.Back", "go-previous-symbolic", "Back", "Back to the previous document", "win.go-back"},
+        std::tuple{"WrenMarkdown.Forward", "go-next-symbolic", "Forward", "Forward to the next document",
+                   "win.go-forward"}}) {
+    GtkWidget* button = makeIconButton({GTK_TYPE_BUTTON, icon, name, tooltip, action});
+    g_object_set_data_full(G_OBJECT(button), kLabelKey, g_strdup(name), g_free);
+    header.items[identifier] = button;
+    gtk_box_append(GTK_BOX(steps), button);
+  }
+
+  GtkWidget* open = gtk_button_new_with_label("Open");
+  gtk_widget_set_tooltip_text(open, "Open a Document");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(open), "app.open");
+  adw_header_bar_pack_start(bar, open);
+
+  add("WrenMarkdown.Files",
+      makeIconButton({GTK_TYPE_TOGGLE_BUTTON, "folder-symbolic", "Files",
+                      "Show the documents of the folder beside the page", "win.toggle-files"}),
+      "Files", true);
   add("WrenMarkdown.Outline",
       makeIconButton({GTK_TYPE_TOGGLE_BUTTON, "sidebar-show-symbolic", "Outline",
                       "Show the document's headings beside the page", "win.toggle-outline"}),

@@ -1,6 +1,6 @@
 #pragma once
-// The reader window's header bar, its only bar. At the start the Open button and the
-// Outline and View Markdown toggles; in the middle the document's name over its folder; at
+// The reader window's header bar, its only bar. At the start Back and Forward, the Open
+// button and the Files, Outline and View Markdown toggles; in the middle the document's name over its folder; at
 // the end Print, PDF, Word, Find and the main menu. Which of the items Outline … Find show
 // is the user's choice, the same for every window. Find opens the find field in a search
 // bar below the header bar. The buttons show icons only; each has a tool tip and an
@@ -22,6 +22,9 @@ struct HeaderBarItem {
   const char* name;
 };
 inline constexpr HeaderBarItem kHeaderBarItems[] = {
+    {"WrenMarkdown.Back", "Back"},
+    {"WrenMarkdown.Forward", "Forward"},
+    {"WrenMarkdown.Files", "Files"},
     {"WrenMarkdown.Outline", "Outline"},
     {"WrenMarkdown.ViewMarkdown", "View Markdown"},
     {"WrenMarkdown.Print", "Print"},
@@ -45,7 +48,7 @@ struct ReaderHeaderBar {
   std::map<std::string, GtkWidget*> items;  // by identifier
 };
 
-// The buttons fire "app.open", "win.toggle-outline", "win.toggle-markdown", "win.print",
+// The buttons fire "win.go-back", "win.go-forward", "app.open", "win.toggle-files", "win.toggle-outline", "win.toggle-markdown", "win.print",
 // "win.export-pdf", "win.export-word"; Find shows and hides the find bar. `primaryMenu`
 // is the main menu's model, with the custom item kZoomRowName.
 ReaderHeaderBar buildReaderHeaderBar(GMenuModel* primaryMenu);

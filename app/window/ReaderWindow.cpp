@@ -5,6 +5,7 @@
 #endif
 
 #include <cmath>
+#include <utility>
 #include <string_view>
 
 #include "app/core/DocumentTitle.h"
@@ -43,23 +44,15 @@ std::optional<WindowSize> workAreaSize() {
 
 ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document,
                            ReaderServices& services)
-    : document_(document),
+    : document_(&document),
       services_(services),
       window_(GTK_WINDOW(adw_application_window_new(application))),
       preview_(services.settings->storedZoom()),
       header_(buildReaderHeaderBar(services.primaryMenu)),
-      previewFind_(preview_, header_.searchEntry, header_.searchCount, [this] { return document_.markdown(); }) {
+      previewFind_(preview_, header_.searchEntry, header_.searchCount, [this] { return document_->markdown(); }),
+      history_(document.path()) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
-  // The header bar shows the name over its folder. The desktop lists windows by their
-  // titles alone: there the folder follows the name, so two README.md are told apart. The
-  // welcome document's folder is the program's own and tells the reader nothing.
-  adw_window_title_set_title(header_.title, document.displayName().c_str());
-  if (document.isResourceDocument()) {
-    gtk_window_set_title(window_, document.displayName().c_str());
-  } else {
-    adw_window_title_set_subtitle(header_.title, folderLabel(document.path()).c_str());
-    gtk_window_set_title(window_, nameWithFolder(document.path()).c_str());
-  }
+  showTitle();
   gtk_widget_set_size_request(GTK_WIDGET(window_), kMinimumWindowSize.width, kMinimumWindowSize.height);
   WindowSize size = services.settings->windowSize().value_or(initialWindowSize(workAreaSize()));
   gtk_window_set_default_size(window_, size.width, size.height);
@@ -67,13 +60,13 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
   buildLayout();
   installActions();
 
-  preview_.onOpenLink = [this](const std::string& url) { openLink(url); };
+  preview_.onOpenLink = [this](const std::string& url, bool newWindow) { openLink(url, newWindow); };
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {
     services_.controller->openDocuments(paths);
   };
   preview_.onFileOutside = [this](const std::string& path) { pictureNotice_.addRefused(path); };
   pictureNotice_.onAllow = [this](const std::vector<std::string>& folders) {
-    std::vector<std::string>& allowed = services_.allowedFolders[projectFolderFor(document_.path())];
+    std::vector<std::string>& allowed = services_.allowedFolders[projectFolderFor(document_->path())];
     allowed.insert(allowed.end(), folders.begin(), folders.end());
     reload(false);
   };
@@ -89,7 +82,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
     auto* reader = static_cast<ReaderWindow*>(self);
     reader->rememberSize();
     // Closing the document destroys this object and its window.
-    reader->services_.controller->close(&reader->document_);
+    reader->services_.controller->close(reader->document_);
     return TRUE;
   }), this);
 }
@@ -104,6 +97,20 @@ ReaderWindow::~ReaderWindow() {
 ReaderWindow* ReaderWindow::fromWindow(GtkWindow* window) {
   if (window == nullptr) return nullptr;
   return static_cast<ReaderWindow*>(g_object_get_data(G_OBJECT(window), kWindowKey));
+}
+
+void ReaderWindow::showTitle() {
+  // The header bar shows the name over its folder. The desktop lists windows by their
+  // titles alone: there the folder follows the name, so two README.md are told apart. The
+  // welcome document's folder is the program's own and tells the reader nothing.
+  adw_window_title_set_title(header_.title, document_->displayName().c_str());
+  if (document_->isResourceDocument()) {
+    adw_window_title_set_subtitle(header_.title, "");
+    gtk_window_set_title(window_, document_->displayName().c_str());
+  } else {
+    adw_window_title_set_subtitle(header_.title, folderLabel(document_->path()).c_str());
+    gtk_window_set_title(window_, nameWithFolder(document_->path()).c_str());
+  }
 }
 
 void ReaderWindow::buildLayout() {
@@ -139,7 +146,8 @@ void ReaderWindow::buildLayout() {
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
   gtk_box_append(GTK_BOX(column), pictureNotice_.widget());
   buildOutline();
-  gtk_box_append(GTK_BOX(column), GTK_WIDGET(outerSplit_));
+  buildFilesPanel();
+  gtk_box_append(GTK_BOX(column), GTK_WIDGET(filesSplit_));
   toasts_ = ADW_TOAST_OVERLAY(adw_toast_overlay_new());
   adw_toast_overlay_set_child(toasts_, column);
   adw_application_window_set_content(ADW_APPLICATION_WINDOW(window_), GTK_WIDGET(toasts_));
@@ -170,12 +178,16 @@ void ReaderWindow::installActions() {
       {"toggle-outline", [](ReaderWindow& w) { w.toggleOutline(); }},
       {"go-to-heading", [](ReaderWindow& w) { w.goToHeading(); }},
       {"show-primary-menu", [](ReaderWindow& w) { gtk_menu_button_popup(w.header_.menuButton); }},
+      {"go-back", [](ReaderWindow& w) { w.goBack(); }},
+      {"go-forward", [](ReaderWindow& w) { w.goForward(); }},
+      {"toggle-files", [](ReaderWindow& w) { w.toggleFilesPanel(); }},
+      {"search-folder", [](ReaderWindow& w) { w.searchFolder(); }},
   };
   for (const Entry& entry : kEntries) {
     // The two panes' commands carry whether the pane is shown: the menu shows a check mark
     // and the header bar's toggle is pressed.
     const std::string_view name = entry.name;
-    GSimpleAction* action = name == "toggle-markdown" || name == "toggle-outline"
+    GSimpleAction* action = name == "toggle-markdown" || name == "toggle-outline" || name == "toggle-files"
                                 ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(FALSE))
                                 : g_simple_action_new(entry.name, nullptr);
     g_object_set_data(G_OBJECT(action), "wren-run", reinterpret_cast<gpointer>(entry.run));
@@ -200,11 +212,12 @@ void ReaderWindow::installActions() {
   g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(openExport));
   g_object_unref(openExport);
   applyZoom(services_.settings->storedZoom());
+  updateHistoryActions();
 }
 
 std::vector<std::string> ReaderWindow::readableFolders() const {
-  const auto allowed = services_.allowedFolders.find(projectFolderFor(document_.path()));
-  return readableFoldersFor(document_.path(),
+  const auto allowed = services_.allowedFolders.find(projectFolderFor(document_->path()));
+  return readableFoldersFor(document_->path(),
                             allowed != services_.allowedFolders.end() ? allowed->second : std::vector<std::string>());
 }
 
@@ -213,13 +226,19 @@ void ReaderWindow::reload(bool initial) {
   // The web content process starts while the page is built.
   if (initial) preview_.warmUp();
   updateOutline();
-  std::optional<std::string> base = schemeURLForPath(document_.path());
-  if (base && showsInPieces(document_.text().size())) {
+  std::optional<std::string> base = schemeURLForPath(document_->path());
+  if (base && showsInPieces(document_->text().size())) {
     // A long document: the page comes a piece at a time, written as it is shown.
     renderJobs_.supersede();
     preview_.setReadableFolders(readableFolders());
     pictureNotice_.clear();
-    preview_.loadPieces(document_.markdown(), document_.displayName(), *base, !initial);
+    preview_.loadPieces(document_->markdown(), document_->displayName(), *base, !initial);
+    if (initial && pendingScroll_) {
+      // Back or Forward to a long document: where it was, once shown.
+      whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), y = *std::exchange(pendingScroll_, std::nullopt)] {
+        if (auto window = weak.lock(); window && *window) (*window)->preview_.evaluate(scrollToScript(y));
+      });
+    }
     lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
     sourceStale_ = true;
     if (isMarkdownVisible()) fillSourcePane();
@@ -227,20 +246,22 @@ void ReaderWindow::reload(bool initial) {
   }
   const auto show = [this, initial](std::string page, double milliseconds) {
     lastRenderMilliseconds_ = milliseconds;
-    std::optional<std::string> base = schemeURLForPath(document_.path());
+    std::optional<std::string> base = schemeURLForPath(document_->path());
     preview_.setReadableFolders(readableFolders());
     pictureNotice_.clear();
-    if (initial) {
+    if (initial && pendingScroll_) {
+      preview_.loadPageAt(page, base, *std::exchange(pendingScroll_, std::nullopt));
+    } else if (initial) {
       preview_.loadPage(page, base);
     } else {
       preview_.reloadKeepingScroll(std::move(page), base);
     }
   };
-  if (pageMayTakeLong(document_.markdown(), document_.text().size())) {
-    renderJobs_.start(document_.markdown(), document_.displayName(), show);
+  if (pageMayTakeLong(document_->markdown(), document_->text().size())) {
+    renderJobs_.start(document_->markdown(), document_->displayName(), show);
   } else {
     renderJobs_.supersede();
-    std::string page = previewPage(document_.markdown(), document_.displayName());
+    std::string page = previewPage(document_->markdown(), document_->displayName());
     show(std::move(page), static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
   }
   updateNotice();
@@ -255,7 +276,7 @@ void ReaderWindow::fillSourcePane() {
   gint64 started = g_get_monotonic_time();
   // Binary data is garbage as text too.
   static const std::string nothing;
-  source_.show(document_.contentKind() == ContentKind::Binary ? nothing : document_.text(),
+  source_.show(document_->contentKind() == ContentKind::Binary ? nothing : document_->text(),
                services_.settings->storedZoom());
   lastSourceMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
   sourceStale_ = false;
@@ -274,7 +295,7 @@ void ReaderWindow::updateNotice() {
   GtkMessageType type = GTK_MESSAGE_WARNING;
   if (readProblem_) {
     text = *readProblem_ + " The page shows its last contents.";
-  } else if ((text = contentNotice(document_.contentKind(), document_.displayName()))) {
+  } else if ((text = contentNotice(document_->contentKind(), document_->displayName()))) {
     type = GTK_MESSAGE_INFO;
   }
   if (text) {
@@ -349,8 +370,12 @@ void ReaderWindow::showNotice(const std::string& text, const char* button, const
   adw_toast_overlay_add_toast(toasts_, toast);
 }
 
-void ReaderWindow::openLink(const std::string& url) {
-  followLink(window_, url, services_.launcher, [this](const std::string& path, const std::string& anchor) {
+void ReaderWindow::openLink(const std::string& url, bool newWindow) {
+  followLink(window_, url, services_.launcher, [this, newWindow](const std::string& path, const std::string& anchor) {
+    if (!newWindow && services_.settings->openLinksInWindow()) {
+      showFile(path, anchor);
+      return;
+    }
     // Another document (opened, or brought forward) at the anchor the link names.
     ReaderDocument* opened = services_.controller->open(path, OpenOrigin::Document);
     if (opened == nullptr || anchor.empty()) return;

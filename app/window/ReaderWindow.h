@@ -11,7 +11,10 @@
 #include <memory>
 
 #include "app/core/DocumentController.h"
+#include "app/core/DocumentHistory.h"
 #include "app/window/ExportDialog.h"
+#include "app/window/FilesPanel.h"
+#include "app/window/FolderSearchPanel.h"
 #include "app/window/LinkOpener.h"
 #include "app/window/OutlinePanel.h"
 #include "app/window/PdfFinishing.h"
@@ -77,6 +80,27 @@ class ReaderWindow final : public DocumentView {
   void useSelectionForFind();
   PreviewFind& previewFind() { return previewFind_; }
 
+  // Documents shown in this window (ReaderWindowNavigation.cpp). showFile shows another file
+  // here, at the anchor given, as a new step of the history; a file open in another window
+  // brings that window forward instead. Back and Forward return to where each was scrolled.
+  void showFile(const std::string& path, const std::string& anchor = "", std::function<void()> then = {});
+  void goBack();
+  void goForward();
+  const DocumentHistory& history() const { return history_; }
+  // The files panel: shown by default for a document in a repository with two Markdown
+  // documents or more, else once asked for; the user's choice is remembered.
+  bool isFilesPanelVisible() const;
+  void toggleFilesPanel();
+  void showFilesPanel(bool shown);
+  FilesPanel& files() { return files_; }
+  // Search in the folder: the side panel shows the search, its field focused. A match
+  // chosen shows its document here with the find bar holding the text.
+  void searchFolder();
+  FolderSearchPanel& folderSearch() { return search_; }
+  // When the window was first shown, after the process started (-1 before).
+  double shownMilliseconds() const { return shownMs_.value_or(-1); }
+  bool isFolderSearchVisible() const;
+
   // The outline (ReaderWindowOutline.cpp): shown only for documents with two headings or
   // more; its state and width are the user's, for every window.
   bool isOutlineVisible() const;
@@ -133,7 +157,7 @@ class ReaderWindow final : public DocumentView {
   void exportTo(const ExportFormat& format, const std::string& path);
 
   GtkWindow* window() const { return window_; }
-  ReaderDocument& document() const { return document_; }
+  ReaderDocument& document() const { return *document_; }
   PreviewWebView& preview() { return preview_; }
   SourcePane& source() { return source_; }
   GtkPaned* split() const { return split_; }
@@ -144,7 +168,17 @@ class ReaderWindow final : public DocumentView {
  private:
   void buildLayout();
   void installActions();
-  void openLink(const std::string& url);
+  void openLink(const std::string& url, bool newWindow);
+  void showTitle();
+  void buildFilesPanel();
+  void updateFilesPanel();
+  void updateHistoryActions();
+  // Reads the scroll offset of the page, then runs `then` with it (0 when unknown).
+  void withScrollOffset(std::function<void(double)> then);
+  // Shows `path` here; whether it is shown (another window's file or an unreadable one is not).
+  bool takeOver(const std::string& path, std::optional<double> scrollY);
+  void step(bool back);
+  void showMatch(const std::string& path, const std::string& query);
   // Runs `task` with a view holding the whole page, loaded: the preview's, or for a page
   // shown a piece at a time a whole one laid out unseen.
   void withPrintablePage(std::function<void(WebKitWebView* view)> task);
@@ -164,7 +198,7 @@ class ReaderWindow final : public DocumentView {
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
 
-  ReaderDocument& document_;
+  ReaderDocument* document_;  // changes as the window goes from document to document
   ReaderServices& services_;
   GtkWindow* window_;  // owned by GTK (the application's window list); destroyed by us
   PreviewWebView preview_;
@@ -172,10 +206,17 @@ class ReaderWindow final : public DocumentView {
   GtkPaned* split_ = nullptr;       // the source pane and the page
   GtkPaned* outerSplit_ = nullptr;  // the outline and the rest
   OutlinePanel outline_;
+  GtkPaned* filesSplit_ = nullptr;  // the files panel and the rest
+  GtkStack* side_ = nullptr;  // the files panel or the folder search
+  FilesPanel files_;
+  FolderSearchPanel search_;
+  std::optional<double> pendingScroll_;  // where the next initial load scrolls to
+  std::optional<double> shownMs_;
   std::optional<double> outlineFirstFrame_;
   std::vector<std::function<void()>> outlineWaiters_;
   ReaderHeaderBar header_;
   PreviewFind previewFind_;  // after the header bar, whose find field it uses
+  DocumentHistory history_;
   AdwToastOverlay* toasts_ = nullptr;
   std::string lastNotice_;
   GtkInfoBar* problemBar_ = nullptr;  // the notice above the page

@@ -25,16 +25,16 @@ std::string folderOf(const std::string& path) {
 
 void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> done) {
   WordExport::Options options;
-  options.baseURL = url::fileURLForDirectory(folderOf(document_.path()));
+  options.baseURL = url::fileURLForDirectory(folderOf(document_->path()));
   GtkPageSetup* setup = pageSetup();
   options.paperSize = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS),
                        gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS)};
-  options.title = md::documentTitle(document_.markdown()).value_or(exportBaseName(document_.path()));
+  options.title = md::documentTitle(document_->markdown()).value_or(exportBaseName(document_->path()));
   options.mayEmbedFile = [folders = readableFolders()](const std::string& file) { return mayReadFile(file, folders); };
   // Remote pictures are downloaded on the way: the window stays usable meanwhile. The
   // worker parses the text again rather than sharing the model, which a change on disk may
   // replace while it runs.
-  runInBackground([text = document_.sharedText(), options = std::move(options), path,
+  runInBackground([text = document_->sharedText(), options = std::move(options), path,
                    weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
     const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
     std::string error;
@@ -47,7 +47,7 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
 
 void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> done) {
   // Off the main thread, as the Word export: decoding large pictures takes seconds.
-  runInBackground([text = document_.sharedText(), title = document_.displayName(), folder = folderOf(document_.path()),
+  runInBackground([text = document_->sharedText(), title = document_->displayName(), folder = folderOf(document_->path()),
                    folders = readableFolders(), path, weak = std::weak_ptr<ReaderWindow*>(self_),
                    done = std::move(done)]() mutable {
     const std::string rtf = RtfExport::makeRtf(md::Markdown::parse(*text), title, folder,
@@ -67,8 +67,8 @@ void ReaderWindow::exportAs(const ExportFormat& format) {
     pageNumbers = ExportCheckbox{kPageNumbersLabel, services_.settings->pageNumbersInPrint(),
                                  [settings = services_.settings](bool on) { settings->setPageNumbersInPrint(on); }};
   }
-  chooseExportPath(window_, format, exportBaseName(document_.path()),
-                   exportDirectory(document_.path(), document_.isResourceDocument()),
+  chooseExportPath(window_, format, exportBaseName(document_->path()),
+                   exportDirectory(document_->path(), document_->isResourceDocument()),
                    [weak = std::weak_ptr<ReaderWindow*>(self_), &format](const std::string& path) {
                      if (auto window = weak.lock(); window && *window) (*window)->exportTo(format, path);
                    },

@@ -39,7 +39,7 @@ bool ReaderWindow::outlineAvailable() const { return outline_.entries().size() >
 bool ReaderWindow::isOutlineVisible() const { return gtk_widget_get_visible(outline_.widget()); }
 
 void ReaderWindow::updateOutline() {
-  outline_.setEntries(outlineOf(document_.markdown()));
+  outline_.setEntries(outlineOf(document_->markdown()));
   const bool available = outlineAvailable();
   GAction* toggle = g_action_map_lookup_action(G_ACTION_MAP(window_), "toggle-outline");
   GAction* go = g_action_map_lookup_action(G_ACTION_MAP(window_), "go-to-heading");

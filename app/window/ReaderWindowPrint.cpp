@@ -38,7 +38,7 @@ GtkPageSetup* ReaderWindow::pageSetup() {
 
 PdfFinishing ReaderWindow::pdfFinishing() const {
   PdfFinishing finishing;
-  finishing.info = pdfDocumentInfo(document_.markdown(), exportBaseName(document_.path()));
+  finishing.info = pdfDocumentInfo(document_->markdown(), exportBaseName(document_->path()));
   finishing.pageNumbers = services_.settings == nullptr || services_.settings->pageNumbersInPrint();
   return finishing;
 }
@@ -53,7 +53,7 @@ void ReaderWindow::withPrintablePage(std::function<void(WebKitWebView* view)> ta
     if (abandoned > 0) (*window)->pictureNotice_.showLeftOut(abandoned);
     task(view);
   };
-  const std::optional<std::string> base = schemeURLForPath(document_.path());
+  const std::optional<std::string> base = schemeURLForPath(document_->path());
   if (!preview_.pieces().shown() || !base) {
     preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [this, done](std::size_t abandoned) {
       done(preview_.view(), abandoned);
@@ -61,7 +61,7 @@ void ReaderWindow::withPrintablePage(std::function<void(WebKitWebView* view)> ta
     return;
   }
   // The page shown holds only the pieces near the view: a whole one is laid out unseen.
-  wholePage_ = std::make_unique<WholePage>(document_.markdown(), document_.displayName(), *base, readableFolders());
+  wholePage_ = std::make_unique<WholePage>(document_->markdown(), document_->displayName(), *base, readableFolders());
   wholePage_->whenLoaded(std::move(done));
 }
 
@@ -75,11 +75,11 @@ void ReaderWindow::printLoadedPage(WebKitWebView* view) {
   GObjectPtr<GtkPrintSettings> settings = GObjectPtr<GtkPrintSettings>::adopt(
       printSettings_ ? gtk_print_settings_copy(printSettings_.get()) : gtk_print_settings_new());
   if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) == nullptr) {
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(document_).c_str());
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(*document_).c_str());
   }
   // Paper gets the page numbers and title a PDF gets: the page is printed into a finished
   // PDF, which goes to the printer.
-  PrintRequest request{window_, view, pageSetup(), settings.get(), pdfFinishing(), document_.displayName()};
+  PrintRequest request{window_, view, pageSetup(), settings.get(), pdfFinishing(), document_->displayName()};
   runPrintDialog(
       request,
       [weak = std::weak_ptr<ReaderWindow*>(self_), settings = services_.settings](const PrintOutcome& chosen) {

@@ -287,5 +287,31 @@ TEST(DocumentRules, RecentMenuShowsOnlyDocumentsTheReaderCanShow) {
   }
 }
 
+TEST_F(DocumentControllerTest, AnotherFileShownInAWindowTakesItOverAndClosesTheFirst) {
+  DocumentController controller(host, resources, {"wrenfold-markdown"});
+  ReaderDocument* first = controller.open(notes, OpenOrigin::User);
+  ASSERT_NE(first, nullptr);
+  DocumentView* window = first->view();
+  ReaderDocument* shown = controller.showInView(*first, other);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->view(), window);  // the same window, now showing the other file
+  EXPECT_EQ(openPaths(controller), std::vector<std::string>{standardizePath(other)});
+  EXPECT_TRUE(shown->isWatching());
+  EXPECT_EQ(controller.showInView(*shown, other), shown);
+
+  // A file that cannot be read leaves the window as it was.
+  EXPECT_EQ(controller.showInView(*shown, folder.file("missing.md")), nullptr);
+  EXPECT_EQ(shown->view(), window);
+  EXPECT_EQ(host.failures.size(), 1u);
+
+  // A file open in another window brings that one forward.
+  ReaderDocument* notesAgain = controller.open(notes, OpenOrigin::User);
+  ASSERT_NE(notesAgain, nullptr);
+  const int presented = host.log["present notes.md"];
+  EXPECT_EQ(controller.showInView(*shown, notes), nullptr);
+  EXPECT_EQ(host.log["present notes.md"], presented + 1);
+  EXPECT_EQ(controller.documents().size(), 2u);
+}
+
 }  // namespace
 }  // namespace wren

@@ -136,8 +136,12 @@ TEST_F(HeaderBarGUI, TheMainMenuHoldsEveryCommandWithItsKeys) {
       {"Print\u2026", "win.print"},
       {"(zoom)", ""},
       {"Markdown Source", "win.toggle-markdown"},
+      {"Files", "win.toggle-files"},
       {"Outline", "win.toggle-outline"},
       {"Go to Heading\u2026", "win.go-to-heading"},
+      {"Back", "win.go-back"},
+      {"Forward", "win.go-forward"},
+      {"Search in Folder\u2026", "win.search-folder"},
       {"Preferences", "app.preferences"},
       {"Keyboard Shortcuts", "app.shortcuts"},
       {"Help", "app.show-welcome"},
@@ -147,7 +151,9 @@ TEST_F(HeaderBarGUI, TheMainMenuHoldsEveryCommandWithItsKeys) {
   // Each command is there to be chosen, with the keys of the table.
   for (const MenuEntry& entry : entries) {
     if (entry.action.empty()) continue;
-    EXPECT_TRUE(actionEnabled(app, *window, entry.action)) << entry;
+    // A new window has no document to go back or forward to.
+    const bool history = entry.action == "win.go-back" || entry.action == "win.go-forward";
+    EXPECT_EQ(actionEnabled(app, *window, entry.action), !history) << entry;
     EXPECT_EQ(keysOf(app.gtk(), entry.action.c_str()), tableKeysOf(entry.action)) << entry;
   }
   // The zoom row's buttons: Zoom Out, the zoom (which resets it), Zoom In.

@@ -160,6 +160,30 @@ inline void xdotoolMeanwhile(const std::string& arguments) {
   g_spawn_command_line_async(("xdotool " + arguments).c_str(), nullptr);
 }
 
+// Where a point of the page (in the page's own units) is in the window, for xdotool.
+inline std::string windowPoint(ReaderWindow& window, double pageX, double pageY) {
+  const double zoom = webkit_web_view_get_zoom_level(window.preview().view());
+  const graphene_point_t onPage = GRAPHENE_POINT_INIT(static_cast<float>(pageX * zoom), static_cast<float>(pageY * zoom));
+  graphene_point_t onWindow;
+  EXPECT_TRUE(gtk_widget_compute_point(window.preview().widget(), GTK_WIDGET(window.window()), &onPage, &onWindow));
+  // The X window also holds the frame the window draws around itself.
+  double frameX = 0;
+  double frameY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.window()), &frameX, &frameY);
+  return std::to_string(static_cast<int>(onWindow.x + frameX)) + " " + std::to_string(static_cast<int>(onWindow.y + frameY));
+}
+
+// Clicks the first element the selector finds, as the reader would.
+inline void click(ReaderWindow& window, unsigned long id, const std::string& selector) {
+  const std::string where = ReaderFixture::evaluate(
+      window, "(() => { const r = document.querySelector('" + selector +
+                  "').getBoundingClientRect(); return (r.left + 4) + ' ' + (r.top + r.height / 2); })()");
+  const std::size_t space = where.find(' ');
+  ASSERT_NE(space, std::string::npos) << where;
+  xdotool("mousemove --window " + std::to_string(id) + " " +
+          windowPoint(window, std::stod(where.substr(0, space)), std::stod(where.substr(space + 1))) + " click 1");
+}
+
 // Saves a picture of the whole window once a frame has been painted (the widget's render
 // node is only complete right after painting).
 inline bool saveWindowPicture(GtkWindow* window, const std::string& path) {
