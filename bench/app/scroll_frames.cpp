@@ -76,22 +76,24 @@ void maybeSavePicture(wren::ReaderWindow& window, const char* name) {
   const char* folder = g_getenv("WREN_SCREENSHOT_DIR");
   if (folder == nullptr) return;
   runUntil([] { return false; }, 1000);  // pieces near the view are filled
-  struct Shot {
+  // Owned by the snapshot's answer, which may come after the wait below has given up.
+  struct Answer {
     std::string path;
-    bool done = false;
-  } shot{std::string(folder) + "/" + name};
+    std::shared_ptr<bool> finished;
+  };
+  auto finished = std::make_shared<bool>(false);
   webkit_web_view_get_snapshot(window.preview().view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                nullptr, [](GObject* view, GAsyncResult* result, gpointer data) {
-                                 auto* shot = static_cast<Shot*>(data);
+                                 std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
                                  GdkTexture* texture =
                                      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
                                  if (texture != nullptr) {
-                                   gdk_texture_save_to_png(texture, shot->path.c_str());
+                                   gdk_texture_save_to_png(texture, answer->path.c_str());
                                    g_object_unref(texture);
                                  }
-                                 shot->done = true;
-                               }, &shot);
-  runUntil([&] { return shot.done; }, 10000);
+                                 *answer->finished = true;
+                               }, new Answer{std::string(folder) + "/" + name, finished});
+  if (!runUntil([&] { return *finished; }, 60000)) std::fprintf(stderr, "no picture of the page for %s\n", name);
 }
 
 double percentile(std::vector<double> values, double fraction) {
