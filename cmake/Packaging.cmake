@@ -20,11 +20,11 @@ set(CPACK_PACKAGE_NAME wrenfold-markdown)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Wrenfold <packages@wrenfold.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for Markdown documents")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Wrenfold Markdown shows Markdown files (CommonMark with tables, task lists,\n"
-  "strikethrough, autolinks and footnotes) as finished pages and follows them as\n"
-  "they change on disk. It prints and exports PDF, Word and Rich Text files, and\n"
-  "converts on the command line without opening a window.")
+# One string: several would be joined as a list, with ";" at the start of each line.
+set(CPACK_PACKAGE_DESCRIPTION "Wrenfold Markdown shows Markdown files (CommonMark with tables, task lists,
+strikethrough, autolinks and footnotes) as finished pages and follows them as
+they change on disk. It prints and exports PDF, Word and Rich Text files, and
+converts on the command line without opening a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -15,6 +15,47 @@ namespace {
 
 std::string str(std::int64_t n) { return std::to_string(n); }
 
+// Graphemes of the longest word of a cell, at most 40: a column narrower than its longest
+// word splits that word across lines.
+std::size_t longestWord(std::string_view text) {
+  std::size_t longest = 0;
+  while (!text.empty()) {
+    const std::size_t start = text.find_first_not_of(" \t\n\r");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    const std::size_t end = std::min(text.find_first_of(" \t\n\r"), text.size());
+    longest = std::max(longest, graphemeCount(text.substr(0, end), 40));
+    text.remove_prefix(end);
+  }
+  return longest;
+}
+
+// A table wider than the text area is narrowed. While every column can still hold its
+// longest word, only the room beyond the words is shared out, in proportion; otherwise
+// every column is scaled alike, none below 600.
+void fitColumns(std::vector<std::int64_t>& widths, const std::vector<std::int64_t>& wordWidths,
+                std::int64_t available) {
+  std::int64_t total = 0;
+  for (std::int64_t w : widths) total += w;
+  if (available >= total) return;
+  std::int64_t floorTotal = 0;
+  std::int64_t spare = 0;  // the room beyond the words, over all columns
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    const std::int64_t floor = std::max<std::int64_t>(600, wordWidths[c]);
+    floorTotal += floor;
+    spare += std::max<std::int64_t>(0, widths[c] - floor);
+  }
+  if (floorTotal > available) {
+    for (auto& w : widths) w = std::max<std::int64_t>(600, w * available / total);
+    return;
+  }
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    const std::int64_t floor = std::max<std::int64_t>(600, wordWidths[c]);
+    const std::int64_t extra = std::max<std::int64_t>(0, widths[c] - floor);
+    widths[c] = floor + (spare > 0 ? extra * (available - floorTotal) / spare : 0);
+  }
+}
+
 }  // namespace
 
 std::string DocxBuilder::paragraphProperties(int Q, int L, const char* style, std::string_view extra) const {
@@ -184,10 +225,16 @@ void DocxBuilder::appendCodeBlock(std::string_view language, std::string_view te
   appendCodeRuns(language, code, runs);
   const std::string indent = "<w:ind w:left=\"" + str(std::int64_t{L} * 720 + std::int64_t{Q} * 360 + 120) +
                              "\" w:right=\"120\"/>";
+  // Word and LibreOffice draw paragraphs of the same border and shading that follow each
+  // other as one box: a small empty paragraph between two code blocks keeps them apart.
+  if (lastCodeOut_ == &out && lastCodeEnd_ == out.size())
+    out += "<w:p><w:pPr><w:pStyle w:val=\"TableSpacer\"/></w:pPr></w:p>";
   out += "<w:p>";
   out += paragraphProperties(Q, L, "SourceCode", indent);
   out += runs;
   out += "</w:p>";
+  lastCodeOut_ = &out;
+  lastCodeEnd_ = out.size();
 }
 
 void DocxBuilder::appendHTMLBlock(std::string_view html, int Q, int L, std::string& out) {
@@ -206,8 +253,9 @@ void DocxBuilder::appendHTMLBlock(std::string_view html, int Q, int L, std::stri
 DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int Q, int L) {
   ListLayout layout;
   const int level = std::min(L, 8);
-  const bool numbered =
-      std::any_of(list.items.begin(), list.items.end(), [](const auto& item) { return !item.checked().has_value(); });
+  // A bulleted task list shows boxes in place of bullets; an ordered one shows both.
+  const bool numbered = list.ordered || std::any_of(list.items.begin(), list.items.end(),
+                                                    [](const auto& item) { return !item.checked().has_value(); });
   if (numbered) {
     const std::string N = str(static_cast<std::int64_t>(numInstances_.size()) + 1);
     std::string num = "<w:num w:numId=\"" + N + "\"><w:abstractNumId w:val=\"" + (list.ordered ? "2" : "1") + "\"/>";
@@ -216,6 +264,7 @@ DocxBuilder::ListLayout DocxBuilder::startList(const md::MarkdownList& list, int
              "\"/></w:lvlOverride>";
     num += "</w:num>";
     numInstances_.push_back(std::move(num));
+    layout.ordered = list.ordered;
     layout.numberProperties =
         "<w:numPr><w:ilvl w:val=\"" + str(level) + "\"/><w:numId w:val=\"" + N + "\"/></w:numPr>";
   }
@@ -246,7 +295,7 @@ std::size_t DocxBuilder::appendItemHead(const md::MarkdownListItem& item, int Q,
   const char* box = nullptr;
   if (const std::optional<bool> checked = item.checked()) {
     box = *checked ? "\u2612" : "\u2610";
-    itemNumber = {};
+    if (!layout.ordered) itemNumber = {};
   }
   out += "<w:p>";
   out += paragraphProperties(Q, L + 1, layout.firstStyle,
@@ -267,21 +316,22 @@ void DocxBuilder::appendTable(const md::MarkdownTable& table, int Q, int L, std:
   const std::int64_t available = pageWidthTwips() - 2880 - T;
 
   std::vector<std::size_t> chars(columns, 0);
-  auto measure = [&](md::TableRow cells) {
-    for (std::size_t c = 0; c < cells.size() && c < columns; ++c)
-      chars[c] = std::max(chars[c], graphemeCount(md::plainText(cells[c]), 60));
+  // The room the longest word of each column takes; the header's are bold, so wider.
+  std::vector<std::int64_t> wordWidths(columns, 0);
+  auto measure = [&](md::TableRow cells, std::int64_t perCharacter) {
+    for (std::size_t c = 0; c < cells.size() && c < columns; ++c) {
+      const std::string text = md::plainText(cells[c]);
+      chars[c] = std::max(chars[c], graphemeCount(text, 60));
+      wordWidths[c] = std::max(wordWidths[c], static_cast<std::int64_t>(longestWord(text)) * perCharacter + 260);
+    }
   };
-  measure(table.header);
-  for (const auto& row : table.rows) measure(row);
+  measure(table.header, 125);
+  for (const auto& row : table.rows) measure(row, 115);
 
   std::vector<std::int64_t> widths(columns);
-  std::int64_t total = 0;
-  for (std::size_t c = 0; c < columns; ++c) {
+  for (std::size_t c = 0; c < columns; ++c)
     widths[c] = static_cast<std::int64_t>(std::max<std::size_t>(chars[c], 3)) * 115 + 260;
-    total += widths[c];
-  }
-  if (available < total)
-    for (auto& w : widths) w = std::max<std::int64_t>(600, w * available / total);
+  fitColumns(widths, wordWidths, available);
 
   out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"MarkdownTable\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>";
   if (T > 0) out += "<w:tblInd w:w=\"" + str(T) + "\" w:type=\"dxa\"/>";

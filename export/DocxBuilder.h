@@ -40,6 +40,7 @@ class DocxBuilder {
     std::string spacing;
     std::string contextual;
     const char* firstStyle = "ListParagraph";
+    bool ordered = false;  // a task item keeps its number beside its box
   };
 
   DocxBuilder(WordExport::Options options, RemoteImageMap remoteImages);
@@ -108,6 +109,9 @@ class DocxBuilder {
   std::unordered_map<std::string, std::string> hyperlinkIDs_;
   bool insideFootnote_ = false;
   std::string alertBorder_;  // the borders and shading of the alert being written, if any
+  // Where the last code block ended: a code block that follows it at once is kept apart.
+  const std::string* lastCodeOut_ = nullptr;
+  std::size_t lastCodeEnd_ = 0;
 };
 
 }  // namespace wren

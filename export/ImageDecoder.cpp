@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "export/PictureSize.h"
+
 namespace wren {
 
 namespace {
-
-// Conversions larger than this many pixels would need gigabytes; such pictures stay text.
-constexpr double kMaxConvertedPixels = 64.0 * 1024 * 1024;
 
 std::uint32_t be32(std::string_view b, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
@@ -68,12 +67,20 @@ struct ObjectDeleter {
 struct SizeSeen {
   int width = 0;
   int height = 0;
+  bool refused = false;
 };
 
-void onSizePrepared(GdkPixbufLoader*, int width, int height, gpointer data) {
+// The decoder's own reading of the size, before it allocates: above the budget, a size of
+// zero stops it.
+void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   auto* seen = static_cast<SizeSeen*>(data);
   seen->width = width;
   seen->height = height;
+  if (width < 0 || height < 0 ||
+      !withinPixelBudget({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})) {
+    seen->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
 }
 
 double usableResolution(std::optional<double> dpi) {
@@ -97,7 +104,7 @@ std::optional<LoadedImage> convertToPNG(GdkPixbuf* pixbuf, double dpi) {
   const double h = gdk_pixbuf_get_height(pixbuf) * 72.0 / dpi;
   if (!(w > 0) || !(h > 0)) return std::nullopt;
   const double pw = std::round(w * 2), ph = std::round(h * 2);
-  if (pw < 1 || ph < 1 || pw * ph > kMaxConvertedPixels) return std::nullopt;
+  if (pw < 1 || ph < 1 || pw * ph > static_cast<double>(kPixelBudget)) return std::nullopt;
   std::unique_ptr<GdkPixbuf, ObjectDeleter> rgba(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
   if (!rgba) return std::nullopt;
   std::unique_ptr<GdkPixbuf, ObjectDeleter> scaled(
@@ -126,6 +133,13 @@ std::optional<double> storedResolution(std::string_view bytes) {
 
 std::optional<LoadedImage> decodeImage(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
+  // Decoders allocate by the size the header declares: what is above the budget is refused
+  // before any decoding. XPM and XBM decoders allocate before they report the size, so
+  // those must declare one here, and BMP and icon decoders buffer up to the data their
+  // header names, so that must lie within the bytes.
+  const std::optional<PixelSize> declared = declaredPixelSize(bytes);
+  if (declared ? !withinPixelBudget(*declared) : isTextBitmap(bytes)) return std::nullopt;
+  if (pointsPastEnd(bytes)) return std::nullopt;
   std::unique_ptr<GdkPixbufLoader, LoaderDeleter> loader(gdk_pixbuf_loader_new());
   SizeSeen seen;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &seen);
@@ -148,7 +162,7 @@ std::optional<LoadedImage> decodeImage(std::string_view bytes) {
   const double resolution = usableResolution(dpi);
 
   // Pictures the decoder cannot finish would show as broken in the word processor.
-  if (!complete) return std::nullopt;
+  if (!complete || seen.refused) return std::nullopt;
   const bool embeddable = name == "png" || name == "jpeg" || name == "gif";
   if (embeddable && seen.width > 0 && seen.height > 0) {
     LoadedImage image;

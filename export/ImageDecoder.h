@@ -17,7 +17,8 @@ struct LoadedImage {
 };
 
 // PNG, JPEG and GIF come back unchanged; anything else gdk-pixbuf can decode is converted
-// to PNG at twice its point size with a resolution of 144. Nothing for undecodable bytes.
+// to PNG at twice its point size with a resolution of 144. Nothing for undecodable bytes,
+// and nothing for pictures above the pixel budget (PictureSize.h), which are never decoded.
 std::optional<LoadedImage> decodeImage(std::string_view bytes);
 
 // Horizontal resolution stored in a PNG pHYs chunk (metres) or a JPEG JFIF header, in dots

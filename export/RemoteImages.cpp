@@ -1,11 +1,13 @@
 #include "export/RemoteImages.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <mutex>
 #include <unordered_set>
 
 #include "export/DocxText.h"
+#include "export/FetchAddresses.h"
 
 namespace wren {
 
@@ -98,22 +100,50 @@ class SourceCollector {
   std::unordered_set<std::string> seen_;
 };
 
+// What the transfers of one export share; only the thread running them touches it.
+struct Downloads {
+  Downloads(int loopbackTestPort, std::size_t maxTotal) : addresses(loopbackTestPort), maxTotalBytes(maxTotal) {}
+  FetchAddresses addresses;
+  std::size_t maxTotalBytes;  // bodies are counted as they arrive, after any decompression
+  std::size_t totalBytes = 0;
+};
+
 struct Transfer {
   std::string source;
   std::string body;
   std::size_t maxBytes = 0;  // a larger body is abandoned: it bounds memory
   bool tooLarge = false;
+  Downloads* downloads = nullptr;
+  CURL* easy = nullptr;
 };
 
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t->body.size() + n > t->maxBytes) {
+  if (t->body.size() + n > t->maxBytes || t->downloads->totalBytes + n > t->downloads->maxTotalBytes) {
     t->tooLarge = true;
     return 0;  // aborts the transfer
   }
   t->body.append(data, n);
+  t->downloads->totalBytes += n;
   return n;
+}
+
+// Every connection, also after a redirect or a second name lookup, is checked on the
+// address it is about to use.
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  const auto* t = static_cast<const Transfer*>(user);
+  if (!t->downloads->addresses.allowsConnection(&address->addr)) return CURL_SOCKET_BAD;
+  return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// Every request, redirects included: through a proxy the connection says nothing of the
+// host asked for.
+int beforeRequest(void* user, char*, char*, int, int) {
+  const auto* t = static_cast<const Transfer*>(user);
+  char* url = nullptr;
+  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+  return t->downloads->addresses.allowsURL(url) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 void initCurlOnce() {
@@ -146,6 +176,11 @@ CURL* makeEasy(Transfer& t, const WordExport::FetchSettings& settings) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, beforeRequest);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+  t.easy = easy;
   return easy;
 }
 
@@ -164,6 +199,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
   initCurlOnce();
 
   const std::size_t count = std::min(sources.size(), settings.maxSources);
+  Downloads downloads(settings.loopbackPortForTests, settings.maxTotalBytes);
   std::vector<Transfer> transfers(count);
   CURLM* multi = curl_multi_init();
   if (!multi) return results;
@@ -172,6 +208,7 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
   for (std::size_t i = 0; i < count; ++i) {
     transfers[i].source = sources[i];
     transfers[i].maxBytes = settings.maxBytes;
+    transfers[i].downloads = &downloads;
     if (CURL* easy = makeEasy(transfers[i], settings)) {
       curl_multi_add_handle(multi, easy);
       handles.push_back(easy);
@@ -188,8 +225,14 @@ RemoteImageMap fetchRemoteImages(const std::vector<std::string>& sources, const 
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
       long status = 0;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-      if (t && msg->data.result == CURLE_OK && status < 400 && !t->tooLarge)
+      if (!t) continue;
+      if (msg->data.result == CURLE_OK && status < 400 && !t->tooLarge) {
         results.emplace(t->source, std::move(t->body));
+      } else {
+        // A body that is not kept gives its share of the total back.
+        downloads.totalBytes -= t->body.size();
+        std::string().swap(t->body);
+      }
     }
     if (running > 0) curl_multi_poll(multi, nullptr, 0, 200, nullptr);
   } while (running > 0 && !(settings.cancelled != nullptr && *settings.cancelled));

@@ -11,15 +11,13 @@
 #include <memory>
 
 #include "export/Base64.h"
+#include "export/PictureSize.h"
 #include "export/RtfText.h"
 #include "export/Url.h"
 
 namespace wren::rtf {
 
 namespace {
-
-// GIF conversions larger than this many pixels would need gigabytes.
-constexpr double kMaxConvertedPixels = 64.0 * 1024 * 1024;
 
 struct Descriptor {
   int fd;
@@ -60,7 +58,7 @@ std::optional<LoadedImage> gifAsPNG(std::string_view bytes, double dpi) {
   GdkPixbuf* pixbuf = complete ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   if (!pixbuf) return std::nullopt;
   const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-  if (width < 1 || height < 1 || static_cast<double>(width) * height > kMaxConvertedPixels)
+  if (width < 1 || height < 1 || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kPixelBudget)
     return std::nullopt;
   gchar* buffer = nullptr;
   gsize size = 0;

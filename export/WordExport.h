@@ -35,9 +35,14 @@ struct FetchSettings {
   long requestTimeoutMs = 8000;    // longest silence while connecting or receiving
   long resourceTimeoutMs = 12000;  // longest whole transfer
   std::size_t maxSources = 40;     // sources beyond these are never requested
-  std::size_t maxBytes = 64 * 1024 * 1024;  // a larger body is abandoned
+  std::size_t maxBytes = 64 * 1024 * 1024;        // a larger body is abandoned
+  std::size_t maxTotalBytes = 128 * 1024 * 1024;  // bodies of one call together
   // Once set, every transfer stops (the preview's page that wanted them has gone).
   const std::atomic<bool>* cancelled = nullptr;
+  // Loopback, link-local and private addresses are refused (FetchAddresses.h). Tests, whose
+  // server listens on 127.0.0.1, name its port here to let it through; nothing a document
+  // says reaches this.
+  int loopbackPortForTests = 0;
 };
 
 // Downloads the document's remote pictures on background threads, then builds the package

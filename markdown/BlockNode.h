@@ -64,6 +64,7 @@ struct TableData {
   std::vector<TableAlignment> alignments;
   std::vector<std::string_view> headerCells;
   std::vector<std::vector<std::string_view>> rows;
+  std::size_t paddingLeft = 0;  // empty cells later rows may still add (Tables.cpp)
 };
 
 struct BlockNode {

@@ -399,8 +399,7 @@ BlockParser::Continuation BlockParser::continueNode(BlockNode* node) {
       return blank_ && (node->htmlType == 6 || node->htmlType == 7) ? Continuation::failed : Continuation::matched;
     case Kind::table:
       if (blank_) return Continuation::failed;
-      if (indented_) return Continuation::matched;
-      return tableContinues() ? Continuation::matched : Continuation::failed;
+      return (indented_ || tableContinues()) && paddingAfterRow(node) ? Continuation::matched : Continuation::failed;
     case Kind::footnote:
       if (blank_) {
         advanceNextNonspace();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -184,6 +185,10 @@ class BlockParser {
   // Tables (Tables.cpp).
   int startTable(BlockNode* paragraph);
   bool tableContinues() const;
+  // What adding the current line as a row would leave of the table's padding budget;
+  // nothing when the row does not fit. A row whose own grant covers the most padding it
+  // could need leaves the budget as it is, without its cells being counted.
+  std::optional<std::size_t> paddingAfterRow(const BlockNode* table) const;
   void addTableRow(BlockNode* table);
 
   std::string_view rest() const { return line_.substr(static_cast<std::size_t>(nextNonspace_)); }

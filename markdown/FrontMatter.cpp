@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kMaxBlockBytes = 1 << 20;
 constexpr std::size_t kMaxDepth = 32;
 constexpr std::size_t kMaxValues = 20'000;
+// Text bytes of all keys and values, aliases expanded: an alias of a long text repeated
+// many times is as large as the block would be with the text written out each time.
+constexpr std::size_t kMaxTextBytes = kMaxBlockBytes;
 
 bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -36,13 +39,6 @@ bool isDelimiter(std::string_view line, std::string_view mark) {
   return true;
 }
 
-std::size_t countValues(const FrontMatterValue& value) {
-  std::size_t n = 1;
-  for (const auto& item : value.items) n += countValues(item);
-  for (const auto& [key, item] : value.entries) n += countValues(item);
-  return n;
-}
-
 struct Parser {
   yaml_parser_t yaml{};
   Parser() { yaml_parser_initialize(&yaml); }
@@ -62,6 +58,15 @@ struct OpenNode {
   FrontMatterValue value;
   std::string anchor;
   std::optional<std::string> pendingKey;
+  std::size_t valuesBefore = 0;  // the totals when the node opened
+  std::size_t bytesBefore = 0;
+};
+
+// An anchored value with the number of values and text bytes each alias of it adds.
+struct Anchored {
+  FrontMatterValue value;
+  std::size_t values = 0;
+  std::size_t bytes = 0;
 };
 
 std::string anchorOf(const yaml_char_t* anchor) {
@@ -75,14 +80,16 @@ std::optional<FrontMatterValue> readYaml(std::string_view yamlText) {
   yaml_parser_set_input_string(&parser.yaml, reinterpret_cast<const unsigned char*>(yamlText.data()),
                                yamlText.size());
   std::vector<OpenNode> open;
-  std::map<std::string, FrontMatterValue, std::less<>> anchors;
+  std::map<std::string, Anchored, std::less<>> anchors;
   std::optional<FrontMatterValue> root;
   std::size_t values = 0;
+  std::size_t bytes = 0;
   int documents = 0;
 
-  // Places a finished value into its parent; false when it cannot go there.
-  auto place = [&](FrontMatterValue value, const std::string& anchor) -> bool {
-    if (!anchor.empty()) anchors.insert_or_assign(anchor, value);
+  // Places a finished value, which brought `size` values and bytes, into its parent;
+  // false when it cannot go there.
+  auto place = [&](FrontMatterValue value, const std::string& anchor, std::pair<std::size_t, std::size_t> size) -> bool {
+    if (!anchor.empty()) anchors.insert_or_assign(anchor, Anchored{value, size.first, size.second});
     if (open.empty()) {
       if (root) return false;
       root = std::move(value);
@@ -111,18 +118,21 @@ std::optional<FrontMatterValue> readYaml(std::string_view yamlText) {
         if (++documents > 1) return std::nullopt;
         break;
       case YAML_SCALAR_EVENT: {
-        if (++values > kMaxValues) return std::nullopt;
+        const std::size_t length = e.event.data.scalar.length;
+        bytes += length;
+        if (++values > kMaxValues || bytes > kMaxTextBytes) return std::nullopt;
         FrontMatterValue text;
-        text.text.assign(reinterpret_cast<const char*>(e.event.data.scalar.value), e.event.data.scalar.length);
-        if (!place(std::move(text), anchorOf(e.event.data.scalar.anchor))) return std::nullopt;
+        text.text.assign(reinterpret_cast<const char*>(e.event.data.scalar.value), length);
+        if (!place(std::move(text), anchorOf(e.event.data.scalar.anchor), {1, length})) return std::nullopt;
         break;
       }
       case YAML_ALIAS_EVENT: {
         auto found = anchors.find(reinterpret_cast<const char*>(e.event.data.alias.anchor));
         if (found == anchors.end()) return std::nullopt;
-        values += countValues(found->second);
-        if (values > kMaxValues) return std::nullopt;
-        if (!place(found->second, std::string())) return std::nullopt;
+        values += found->second.values;
+        bytes += found->second.bytes;
+        if (values > kMaxValues || bytes > kMaxTextBytes) return std::nullopt;
+        if (!place(found->second.value, std::string(), {found->second.values, found->second.bytes})) return std::nullopt;
         break;
       }
       case YAML_SEQUENCE_START_EVENT:
@@ -132,6 +142,8 @@ std::optional<FrontMatterValue> readYaml(std::string_view yamlText) {
         bool list = e.event.type == YAML_SEQUENCE_START_EVENT;
         node.value.kind = list ? FrontMatterValue::Kind::List : FrontMatterValue::Kind::Mapping;
         node.anchor = anchorOf(list ? e.event.data.sequence_start.anchor : e.event.data.mapping_start.anchor);
+        node.valuesBefore = values - 1;
+        node.bytesBefore = bytes;
         open.push_back(std::move(node));
         break;
       }
@@ -140,7 +152,8 @@ std::optional<FrontMatterValue> readYaml(std::string_view yamlText) {
         if (open.empty()) return std::nullopt;
         OpenNode node = std::move(open.back());
         open.pop_back();
-        if (!place(std::move(node.value), node.anchor)) return std::nullopt;
+        if (!place(std::move(node.value), node.anchor, {values - node.valuesBefore, bytes - node.bytesBefore}))
+          return std::nullopt;
         break;
       }
       default:

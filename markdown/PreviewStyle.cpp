@@ -58,6 +58,7 @@ li.task-list-item { position: relative; }
 li.task-list-item > input[type=checkbox], li.task-list-item > p > input[type=checkbox] { -webkit-appearance: none; appearance: none; position: relative; box-sizing: border-box; width: 1em; height: 1em; margin: 0 0.45em 0 -1.45em; vertical-align: -0.14em; border: 1.5px solid var(--muted); border-radius: 4px; background: var(--background); opacity: 1; }
 li.task-list-item > input[type=checkbox]:checked, li.task-list-item > p > input[type=checkbox]:checked { background: var(--link); border-color: var(--link); }
 li.task-list-item > input[type=checkbox]:checked::after, li.task-list-item > p > input[type=checkbox]:checked::after { content: ""; position: absolute; left: 0.3em; top: 0.1em; width: 0.22em; height: 0.48em; border: solid #fff; border-width: 0 0.13em 0.13em 0; transform: rotate(45deg); }
+ol.contains-task-list > li.task-list-item > input[type=checkbox], ol.contains-task-list > li.task-list-item > p > input[type=checkbox] { margin-left: 0; }
 code, kbd, pre, samp { font-family: ui-monospace, "SF Mono", Menlo, Consolas, monospace; font-size: 0.875em; }
 code { padding: 0.15em 0.4em; background: var(--code-bg); border-radius: 5px; }
 pre { padding: 14px 16px; overflow: auto; line-height: 1.5; background: var(--code-bg); border-radius: 8px; tab-size: 4; -moz-tab-size: 4; }
@@ -116,7 +117,7 @@ section.footnotes ol { padding-left: 1.5em; }
   body { font-size: 11pt; line-height: 1.5; }
   .markdown-body { max-width: none; padding: 0; }
   a { text-decoration: none; }
-  pre, blockquote, table, img, figure { break-inside: avoid; }
+  pre, blockquote, table, img, figure, .math-display, li:not(:has(li)) { break-inside: avoid; }
   pre { white-space: pre-wrap; overflow: visible; }
   pre code { white-space: pre-wrap; }
   .table-wrap { overflow: visible; }
@@ -160,10 +161,23 @@ constexpr std::string_view kParts = R"css(.page-part { content-visibility: auto;
 @media print { .page-part { content-visibility: visible; contain-intrinsic-size: none; } }
 )css";
 
+// What the reader's own page scripts (app/core/PageScripts.h) add to the page: the alt
+// text standing in for a picture that cannot be shown, and, while printing, a heading held
+// together with what follows it (or with room for its first lines, when that is long).
+constexpr std::string_view kReaderAdditions = R"css(.missing-picture { display: inline-block; max-width: 100%; box-sizing: border-box; padding: 0.1em 0.5em; border: 1px dashed var(--rule); border-radius: 4px; color: var(--muted); font-size: 0.875em; overflow-wrap: anywhere; }
+@media print {
+  .keep-with-next { break-inside: avoid; }
+  .keep-with-next > .keep-room { height: 6em; margin-bottom: -6em; }
+  .markdown-body > .keep-with-next:first-child > :first-child, .markdown-body > .page-part:first-child > .keep-with-next:first-child > :first-child { margin-top: 0 !important; }
+  .markdown-body > .keep-with-next:last-child > :last-child, .page-part > .keep-with-next:last-child > :last-child { margin-bottom: 0 !important; }
+}
+)css";
+
 }  // namespace
 
 std::string_view css() {
-  static const std::string full = std::string(kBase) + std::string(kParts) + std::string(kDark);
+  static const std::string full =
+      std::string(kBase) + std::string(kParts) + std::string(kReaderAdditions) + std::string(kDark);
   return full;
 }
 std::string_view exportCSS() { return kBase; }

@@ -29,6 +29,37 @@ bool parseAlignment(std::string_view cell, TableAlignment& alignment) {
   return true;
 }
 
+// Empty cells a table may add to rows shorter than its header: a base, and more for each
+// byte of the table's own text. Past that the table ends before the row and the rest is
+// text, so a wide header over many short rows cannot make columns x rows cells.
+constexpr std::size_t kPaddingBase = 1024;
+constexpr std::size_t kPaddingPerByte = 2;
+
+// The part of a row that holds its cells: trimmed, outer pipes dropped.
+std::string_view rowInner(std::string_view row) {
+  std::string_view s = trimWhitespaceBytes(row);
+  if (!s.empty() && s.front() == '|') s.remove_prefix(1);
+  if (!s.empty() && s.back() == '|' && (s.size() == 1 || s[s.size() - 2] != '\\')) s.remove_suffix(1);
+  return s;
+}
+
+// The cells splitTableRow finds in `row`, without splitting it.
+std::size_t countCells(std::string_view row) {
+  const std::string_view s = rowInner(row);
+  std::size_t cells = 1;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '|') {
+      ++cells;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
+      ++i;
+    }
+  }
+  return cells;
+}
+
+// The padding budget a row brings with it (the line end counts as a byte).
+std::size_t rowGrant(std::string_view row) { return kPaddingPerByte * (row.size() + 1); }
+
 bool isDelimiterRowText(std::string_view row) {
   bool pipe = false;
   for (char c : row) {
@@ -44,9 +75,7 @@ bool isDelimiterRowText(std::string_view row) {
 }  // namespace
 
 std::vector<std::string_view> splitTableRow(std::string_view row, std::size_t columns, bool normalise, Arena& storage) {
-  std::string_view s = trimWhitespaceBytes(row);
-  if (!s.empty() && s.front() == '|') s.remove_prefix(1);
-  if (!s.empty() && s.back() == '|' && (s.size() == 1 || s[s.size() - 2] != '\\')) s.remove_suffix(1);
+  const std::string_view s = rowInner(row);
 
   std::vector<std::string_view> cells;
   if (normalise) cells.reserve(columns);
@@ -108,6 +137,8 @@ int BlockParser::startTable(BlockNode* paragraph) {
   table->table = &tables_.emplace_back();
   table->table->alignments = std::move(alignments);
   table->table->headerCells = std::move(header);
+  table->table->paddingLeft =
+      kPaddingBase + rowGrant(content.substr(headerStart, headerEnd - headerStart)) + rowGrant(delimiterRow);
 
   // The lines before the header row stay a paragraph (empty lines dropped).
   std::string before;
@@ -164,9 +195,22 @@ bool BlockParser::tableContinues() const {
   }
 }
 
+std::optional<std::size_t> BlockParser::paddingAfterRow(const BlockNode* table) const {
+  const std::string_view row = line_.substr(static_cast<std::size_t>(offset_));
+  const std::size_t columns = table->table->alignments.size();
+  const std::size_t left = table->table->paddingLeft;
+  const std::size_t grant = rowGrant(row);
+  if (columns - 1 <= grant) return left;
+  const std::size_t padding = columns - std::min(columns, countCells(row));
+  if (padding > left + grant) return std::nullopt;
+  return left + grant - padding;
+}
+
 void BlockParser::addTableRow(BlockNode* table) {
-  table->table->rows.push_back(
-      splitTableRow(line_.substr(static_cast<std::size_t>(offset_)), table->table->alignments.size(), true, *store_));
+  const std::string_view row = line_.substr(static_cast<std::size_t>(offset_));
+  TableData& data = *table->table;
+  data.paddingLeft = paddingAfterRow(table).value_or(0);
+  data.rows.push_back(splitTableRow(row, data.alignments.size(), true, *store_));
 }
 
 }  // namespace wren::md

@@ -59,6 +59,7 @@ bool isValidUTF8(std::string_view s) {
       if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
       i += 32;
     }
+    if (i == s.size()) break;  // the text ended on a step of thirty-two
     if (s.size() - i >= 8) {
       std::uint64_t w;
       std::memcpy(&w, s.data() + i, 8);

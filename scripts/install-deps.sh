@@ -13,12 +13,14 @@ packages=(
   # diagrams in the Word and Rich Text exports: SVG drawn into PNG
   librsvg2-dev
   # the reader window
-  libgtk-4-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
+  libgtk-4-dev libadwaita-1-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # finishing printed PDFs: rewriting them, subsetting their fonts
   libqpdf-dev libharfbuzz-dev
   # GUI tests and checks of what we write
-  xvfb xauth xdotool poppler-utils qpdf libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db
+  xvfb xauth xdotool poppler-utils qpdf libreoffice-writer-nogui libreoffice-math-nogui dbus-daemon man-db time
   fonts-dejavu-core fonts-crosextra-carlito fonts-noto-color-emoji
+  # the accessibility tree of the window, read over AT-SPI as a screen reader reads it
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   # a font with an OpenType MATH table, which MathML in the page needs
   fonts-dejavu-extra
   # the Debian package and its checks

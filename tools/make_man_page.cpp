@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   }
   man << ".SH EXIT STATUS\n"
       << "0 on success; 1 when a file cannot be written or a part of the program cannot be loaded; 2 when the "
-         "command line or an input is wrong, or --to pdf finds no display. The self-test exits with 1 when a "
+         "command line is wrong (an unknown option prints the usage), an input cannot be read (for the reader: "
+         "none of the files it was given), or --to pdf finds no display. The self-test exits with 1 when a "
          "case fails.\n"
       << ".SH FILES\n.TP\n.I $XDG_CONFIG_HOME/wrenfold\\-markdown/settings.ini\n"
       << "The text zoom, the window size and the toolbar's items.\n"

@@ -11,7 +11,9 @@
 #include "app/cli/IcuData.h"
 #include "app/cli/ModuleLoader.h"
 #include "app/cli/Usage.h"
+#include "app/core/AtomicFile.h"
 #include "app/core/PreviewPage.h"
+#include "app/core/ReaderArguments.h"
 #include "app/core/FileReading.h"
 #include "app/core/ModuleEntries.h"
 #include "app/core/TextDecoding.h"
@@ -24,8 +26,9 @@ namespace wren {
 
 namespace {
 
+// Whether `option` is among the options: the arguments before any "--".
 bool has(const std::vector<std::string>& args, std::string_view option) {
-  for (std::size_t i = 1; i < args.size(); ++i)
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
     if (args[i] == option) return true;
   return false;
 }
@@ -42,8 +45,18 @@ int convert(const std::vector<std::string>& args) {
   std::string output;
   bool haveInput = false;
   bool pageNumbers = true;
+  bool namesOnly = false;  // after "--", a name that starts with "-" is a file's
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--to") {
+    if (!namesOnly && args[i] == "--") {
+      namesOnly = true;
+    } else if (namesOnly) {
+      if (haveInput) {
+        std::cerr << "wrenfold-markdown: unexpected argument \"" << args[i] << "\"\n" << usageText();
+        return 2;
+      }
+      input = args[i];
+      haveInput = true;
+    } else if (args[i] == "--to") {
       if (i + 1 >= args.size()) {
         std::cerr << "wrenfold-markdown: --to needs a format (html, page, docx, rtf or pdf)\n";
         return 2;
@@ -120,14 +133,23 @@ int convert(const std::vector<std::string>& args) {
   }
   const md::Markdown document = md::Markdown::parse(text, std::move(owner));
 
+  // Standard output, or the file -o names, written as the exports are.
+  const std::string destination = output.empty() ? "-" : output;
+  std::optional<OutputFile> file = OutputFile::open(destination, error);
+  if (!file) {
+    std::cerr << "wrenfold-markdown: cannot write \"" << destination << "\": " << error << "\n";
+    return 1;
+  }
   // Written as it is rendered: the page is never held whole.
   std::cout.flush();
-  DescriptorOutput out(STDOUT_FILENO);
+  DescriptorOutput out(file->descriptor());
   const md::HTMLOutput write = [&out](std::span<const std::string_view> pieces) { out.write(pieces); };
   if (format == "page") previewRenderer().renderPage(document, displayName(input), previewCSS(), write);
   else previewRenderer().render(document, write);
-  if (out.failed()) {
-    std::cerr << "wrenfold-markdown: cannot write to standard output\n";
+  if (out.failed() || !file->commit(error)) {
+    if (out.failed()) error = out.error();
+    std::cerr << "wrenfold-markdown: cannot write " << (output.empty() ? "to standard output" : "\"" + output + "\"")
+              << ": " << error << "\n";
     return 1;
   }
   return 0;
@@ -176,6 +198,12 @@ int runCommandLine(const std::vector<std::string>& args) {
 }
 
 int runWindow(int argc, char** argv) {
+  // A mistyped option is said here, before any window.
+  std::string problem;
+  if (!readerFiles(std::vector<std::string>(argv, argv + argc), problem)) {
+    std::cerr << "wrenfold-markdown: " << problem << "\n" << usageText();
+    return 2;
+  }
   tuneAllocator(true);  // the reader parses a document again on every change
   std::string error;
   auto windowMain = reinterpret_cast<WrenWindowMain>(loadModuleEntry("window", kWindowMainSymbol, error));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace wren {
@@ -32,6 +33,7 @@ void DescriptorOutput::write(std::span<const std::string_view> pieces) {
         continue;
       }
       failed_ = true;
+      errno_ = errno;
       return;
     }
     // Drop what was written, which may end inside a piece.
@@ -45,5 +47,7 @@ void DescriptorOutput::write(std::span<const std::string_view> pieces) {
     }
   }
 }
+
+std::string DescriptorOutput::error() const { return std::strerror(errno_); }
 
 }  // namespace wren

@@ -1,6 +1,7 @@
 #include "app/cli/ExportCommands.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -54,13 +55,18 @@ std::optional<Input> readInput(const std::string& input, std::ostream& err) {
   return read;
 }
 
-int write(const std::string& output, std::string_view bytes, const char* what, std::ostream& err) {
+// Opens the destination before the work, so that one that cannot take the file is said at
+// once; then writes what `make` returns. Nothing is left behind on failure.
+int convertInto(const std::string& output, const char* what, const std::function<std::string()>& make,
+                std::ostream& err) {
   std::string error;
-  if (!writeFileAtomically(output, bytes, error)) {
-    err << "wrenfold-markdown: cannot write the " << what << " \"" << output << "\": " << error << "\n";
-    return 1;
+  std::optional<OutputFile> file = OutputFile::open(output, error);
+  if (file) {
+    const std::string bytes = make();
+    if (file->write(bytes, error) && file->commit(error)) return 0;
   }
-  return 0;
+  err << "wrenfold-markdown: cannot write the " << what << " \"" << output << "\": " << error << "\n";
+  return 1;
 }
 
 }  // namespace
@@ -72,13 +78,15 @@ int runDocxCommand(const std::string& input, const std::string& output, std::ost
   if (read->folder) options.baseURL = url::fileURLForDirectory(*read->folder);
   options.title = md::documentTitle(read->document).value_or(read->baseName);
   options.mayEmbedFile = read->mayEmbedFile;
-  return write(output, WordExport::makeDocx(read->document, options), "Word document", err);
+  return convertInto(output, "Word document", [&] { return WordExport::makeDocx(read->document, options); }, err);
 }
 
 int runRtfCommand(const std::string& input, const std::string& output, std::ostream& err) {
   std::optional<Input> read = readInput(input, err);
   if (!read) return 2;
-  return write(output, RtfExport::makeRtf(read->document, read->displayName, read->folder, read->mayEmbedFile), "Rich Text file", err);
+  return convertInto(output, "Rich Text file", [&] {
+    return RtfExport::makeRtf(read->document, read->displayName, read->folder, read->mayEmbedFile);
+  }, err);
 }
 
 }  // namespace wren

@@ -5,7 +5,7 @@ namespace wren {
 const std::vector<const char*>& commandForms() {
   static const std::vector<const char*> forms = {
       "[FILE.md...]",
-      "--to html|page [FILE|-]",
+      "--to html|page [FILE|-] [-o OUT]",
       "--to docx|rtf|pdf [FILE|-] -o OUT",
       "--to pdf --no-page-numbers [FILE|-] -o OUT.pdf",
       "--self-test",
@@ -15,7 +15,7 @@ const std::vector<const char*>& commandForms() {
 
 const std::vector<CommandOption>& commandOptions() {
   static const std::vector<CommandOption> options = {
-      {"--to html [FILE|-]", "write the HTML fragment of FILE (or standard input) to standard output"},
+      {"--to html [FILE|-]", "write the HTML fragment of FILE (or standard input) to standard output, or to OUT with -o"},
       {"--to page [FILE|-]", "write a complete HTML page with the preview style sheet"},
       {"--to docx [FILE|-] -o OUT.docx", "write a Word document, as the window's Word export does"},
       {"--to rtf [FILE|-] -o OUT.rtf", "write a Rich Text document, as the window's Rich Text export does"},
@@ -23,6 +23,8 @@ const std::vector<CommandOption>& commandOptions() {
        "print the page into a PDF, as the window's PDF export does, with links, bookmarks and page numbers (needs "
        "a display, or Xvfb installed)"},
       {"--no-page-numbers", "with --to pdf: no page numbers and title in the margins"},
+      {"-o OUT", "write to OUT: a file is replaced only once the new one is whole, through a symbolic link and "
+                 "keeping its permissions; a named pipe or a device is written as it is; - is standard output"},
       {"--self-test", "run the Markdown engine's conformance check"},
       {"--help", "show this help"},
       {"--version", "show the version"},
@@ -32,7 +34,7 @@ const std::vector<CommandOption>& commandOptions() {
 
 const char* commandSummary() {
   return "Without options, opens the files (or the welcome document) in the reader; a reader already running "
-         "opens them in new windows.";
+         "opens them in new windows. Names after -- are files, even those that start with -.";
 }
 
 std::string usageText() {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/core/Navigation.h"
+
 namespace wren {
 
 std::string standardizePath(std::string_view path) {
@@ -54,7 +56,8 @@ std::vector<RecentItem> recentMenuItems(std::vector<RecentItem> items,
                                         const std::optional<std::string>& resourceFolder,
                                         std::size_t limit) {
   std::erase_if(items, [&](const RecentItem& item) {
-    return !item.ours || !item.exists || isInsideFolder(item.path, resourceFolder);
+    const bool readable = item.mimeType.starts_with("text/") || isMarkdownFile(item.path);
+    return !item.ours || !item.exists || !readable || isInsideFolder(item.path, resourceFolder);
   });
   std::stable_sort(items.begin(), items.end(),
                    [](const RecentItem& a, const RecentItem& b) { return a.modified > b.modified; });

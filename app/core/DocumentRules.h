@@ -28,10 +28,12 @@ struct RecentItem {
   bool ours = false;     // registered by this application
   bool exists = false;   // the file is still there
   std::int64_t modified = 0;  // when it was last used, for the order
+  std::string mimeType;  // as the list records it
 };
 
-// The items shown in File ▸ Open Recent: ours, existing, outside the resources, most recent
-// first, at most `limit`.
+// The items shown in File ▸ Open Recent: ours, existing, outside the resources, documents
+// the reader can show (a text type, or a Markdown file's name: not a PDF, Word or Rich Text
+// file a file dialog listed on saving an export), most recent first, at most `limit`.
 std::vector<RecentItem> recentMenuItems(std::vector<RecentItem> items,
                                         const std::optional<std::string>& resourceFolder,
                                         std::size_t limit);

@@ -75,6 +75,14 @@ std::optional<std::string> readAll(int fd, std::uint64_t expected, const ReadLim
     const std::size_t before = bytes.size();
     const std::uint64_t wanted = before < expected ? expected - before : before == expected && expected > 0 ? 1 : kChunk;
     const auto room = static_cast<std::size_t>(std::min<std::uint64_t>({kChunk, wanted, limits.maxBytes + 1 - before}));
+    if (before + room > bytes.capacity()) {
+      // A stream's buffer doubles, but never past the limit: the last step holds what was
+      // read once more for a moment, not twice the limit (/dev/zero stops at the limit).
+      // (The string doubles by itself when asked for less than twice its room.)
+      const std::uint64_t doubled = std::max<std::uint64_t>(2 * std::uint64_t{bytes.capacity()}, before + room);
+      bytes.reserve(static_cast<std::size_t>(doubled >= limits.maxBytes ? limits.maxBytes + 1 : doubled));
+      if (bytes.capacity() - before >= 4 * kMegabyte) preferHugePages(bytes.data() + before, bytes.capacity() - before);
+    }
     bytes.resize(before + room);
     const ssize_t n = read(fd, bytes.data() + before, room);
     if (n < 0) {
@@ -133,6 +141,13 @@ std::optional<std::string> readFileBounded(const std::string& path, const ReadLi
   }
   fail(error, std::string("It is ") + kindOf(info.st_mode) + ", not a document.");
   return std::nullopt;
+}
+
+bool canReadFile(const std::string& path, std::uint64_t maxBytes) {
+  Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info {};
+  return file.get() >= 0 && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         static_cast<std::uint64_t>(info.st_size) <= maxBytes;
 }
 
 std::optional<std::string> readInputBounded(const std::string& path, std::uint64_t maxBytes,

@@ -26,6 +26,10 @@ struct ReadLimits {
 std::optional<std::string> readFileBounded(const std::string& path, const ReadLimits& limits,
                                            std::string* error = nullptr);
 
+// Whether `path` is a regular file this process may read, of at most `maxBytes`: what
+// readFileBounded would open, told without reading it.
+bool canReadFile(const std::string& path, std::uint64_t maxBytes);
+
 // The command line converts what it is given, pipes included, up to this size.
 inline constexpr std::uint64_t kCommandLineInputLimit = 1024 * kMegabyte;
 

@@ -38,6 +38,15 @@ std::optional<std::string> decodedPathForScheme(std::string_view url, std::strin
   return takeString(decoded);
 }
 
+// The URL's fragment, percent-decoded; as written when it does not decode.
+std::string decodedFragment(std::string_view url) {
+  ParsedURI parsed(url);
+  const char* raw = parsed.uri != nullptr ? g_uri_get_fragment(parsed.uri) : nullptr;
+  if (raw == nullptr) return {};
+  char* decoded = g_uri_unescape_string(raw, nullptr);
+  return decoded != nullptr ? takeString(decoded) : std::string(raw);
+}
+
 constexpr std::array<std::string_view, 12> kMarkdownExtensions = {
     "md", "markdown", "mdown", "mkd", "mkdn", "mdwn", "mdtxt", "mdtext", "mdx", "rmd", "txt", "text"};
 
@@ -128,7 +137,7 @@ LinkTarget classifyLink(std::string_view url, const std::function<FileKind(const
     return {web ? LinkTargetKind::WebPage : LinkTargetKind::OtherScheme, std::string(url)};
   }
   // A Markdown file is read, never run, whatever its permissions.
-  if (isMarkdownFile(*path)) return {LinkTargetKind::MarkdownFile, *path};
+  if (isMarkdownFile(*path)) return {LinkTargetKind::MarkdownFile, *path, decodedFragment(url)};
   switch (kindOf(*path)) {
     case FileKind::Missing: return {LinkTargetKind::MissingFile, *path};
     case FileKind::Folder: return {LinkTargetKind::Folder, *path};

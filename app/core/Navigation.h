@@ -66,6 +66,7 @@ enum class LinkTargetKind {
 struct LinkTarget {
   LinkTargetKind kind = LinkTargetKind::WebPage;
   std::string location;  // the URL for the schemes, else the file path
+  std::string fragment;  // of a Markdown file: the anchor to go to, decoded ("" for the top)
   friend bool operator==(const LinkTarget&, const LinkTarget&) = default;
 };
 

@@ -18,6 +18,25 @@ std::string number(double value) {
   return text;
 }
 
+// `text` as a script's string literal: quotes, backslashes and controls escaped.
+std::string jsString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace
 
 std::string scrollToScript(double position) {
@@ -37,23 +56,71 @@ std::string scrollToScript(double position) {
 // scrollIntoView, not an offset read off the element: in a page of parts the web view lays
 // out the parts around the element first, which an offset taken before would not see.
 std::string scrollToAnchorScript(const std::string& id) {
-  // The id goes in as a JSON-style string: quotes, backslashes and controls escaped.
-  std::string quoted = "\"";
-  for (const char c : id) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '"';
-  return "(() => { const e = Document.prototype.getElementById.call(document, " + quoted +
-         "); if (!e) return false; Element.prototype.scrollIntoView.call(e, {block: 'start'}); return true; })()";
+  return "(() => { const e = Document.prototype.getElementById.call(document, " + jsString(id) +
+         "); if (!e) return false;"
+         " const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;"
+         " for (let d = parent.call(e); d; d = parent.call(d))"
+         "   if (d instanceof HTMLDetailsElement) Element.prototype.setAttribute.call(d, 'open', '');"
+         " Element.prototype.scrollIntoView.call(e, {block: 'start'}); return true; })()";
+}
+
+// The match's number is the number of matches in the page's text before it, plus one; the
+// text is compared as the find does, ignoring letter case, with white space runs as one space.
+std::string findPlaceScript(const std::string& query) {
+  return "((query) => {"
+         " const selection = window.getSelection(); if (!selection || !selection.rangeCount) return 0;"
+         " const range = selection.getRangeAt(0); const start = range.startContainer;"
+         " const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;"
+         " const box = range.getBoundingClientRect();"
+         " if (box.bottom < 0 || box.top > window.innerHeight || (box.width === 0 && box.height === 0)) {"
+         "   const e = start instanceof Element ? start : parent.call(start);"
+         "   if (e) Element.prototype.scrollIntoView.call(e, {block: 'center'}); }"
+         " const article = Document.prototype.querySelector.call(document, 'article.markdown-body');"
+         " if (!article || !Node.prototype.contains.call(article, start)) return 0;"
+         " const fold = (s) => s.toLowerCase().replace(/\\s+/g, ' ');"
+         " const needle = fold(query); if (!needle) return 0;"
+         " const unseen = (n) => { const p = parent.call(n);"
+         "   return p && Element.prototype.closest.call(p, 'annotation, annotation-xml, style, script, [hidden]'); };"
+         " const data = Object.getOwnPropertyDescriptor(CharacterData.prototype, 'data').get;"
+         " const walker = Document.prototype.createTreeWalker.call(document, article, NodeFilter.SHOW_TEXT);"
+         " let text = '';"
+         " for (let n = walker.nextNode(); n; n = walker.nextNode()) {"
+         "   if (n === start) { text += data.call(n).slice(0, range.startOffset); break; }"
+         "   if (range.comparePoint(n, 0) >= 0) break;"
+         "   if (!unseen(n)) text += data.call(n); }"
+         " text = fold(text); let count = 0;"
+         " for (let at = text.indexOf(needle); at !== -1; at = text.indexOf(needle, at + needle.length)) ++count;"
+         " return count + 1; })(" + jsString(query) + ")";
+}
+
+std::string zoomPlaceScript(double x, double y) {
+  return "((x, y) => { window.wrenZoomPlace = null;"
+         " if (window.scrollY === 0 && y <= 1) return;"
+         " if (x < 0) x = window.innerWidth / 2;"
+         " const rect = (target) => (target instanceof Range ? target.getBoundingClientRect()"
+         "   : Element.prototype.getBoundingClientRect.call(target));"
+         " let target = Document.prototype.elementFromPoint.call(document, x, y);"
+         " const caret = Document.prototype.caretRangeFromPoint.call(document, x, y);"
+         " if (caret && caret.startContainer instanceof Text && caret.startContainer.length > 0) {"
+         "   const t = caret.startContainer; const at = Math.min(caret.startOffset, t.length - 1);"
+         "   const letter = Document.prototype.createRange.call(document); letter.setStart(t, at); letter.setEnd(t, at + 1);"
+         "   if (letter.getBoundingClientRect().height > 0) target = letter; }"
+         " if (target) window.wrenZoomPlace = {target, rect, top: rect(target).top, width: window.innerWidth};"
+         " })(" + number(x) + ", " + number(y) + ")";
+}
+
+// The page takes the new zoom a frame or so after the script has run: it waits until the
+// width of the view (in the page's units) has changed, for at most half a second. Scroll
+// offsets are whole pixels: a second step takes up what the first rounded away.
+std::string zoomRestoreScript(double ratio) {
+  return "((ratio) => { const place = window.wrenZoomPlace; window.wrenZoomPlace = null; if (!place) return;"
+         " let frames = 0;"
+         " const restore = () => {"
+         "   if (window.innerWidth === place.width && ++frames < 30) { window.requestAnimationFrame(restore); return; }"
+         "   const off = () => place.rect(place.target).top - place.top * ratio;"
+         "   window.scrollBy(0, Math.round(off()));"
+         "   const rest = Math.round(off()); if (rest !== 0) window.scrollBy(0, rest); };"
+         " restore(); })(" + number(ratio) + ")";
 }
 
 }  // namespace wren

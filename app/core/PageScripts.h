@@ -29,8 +29,23 @@ inline constexpr const char* kScrollPositionScript = R"JS((() => {
 // that part brought into view and the view moved as far into it as it was.
 std::string scrollToScript(double position);
 
-// Scrolls the page so the element with this id is at the top; "true" when there is one.
+// Scrolls the page so the element with this id is at the top, opening the closed
+// `details` elements around it first; "true" when there is one.
 std::string scrollToAnchorScript(const std::string& id);
+
+// After a find has selected a match: brings it into view when it is not (WebKit's find opens
+// a closed `details` element around a match but may leave the match out of view), and
+// answers which match it is, counted from the top of the page (1 for the first), or 0 when
+// that cannot be told.
+std::string findPlaceScript(const std::string& query);
+
+// Zooming keeps the reader's place: the first script, run before the zoom changes, notes
+// the text at a point of the view (in the page's units; x < 0 for the middle of the view,
+// and at the very top of the page nothing, which stays at the top), the second, run after,
+// scrolls it back to where it was on the screen once the page has taken the new zoom.
+// `ratio` is the old zoom over the new.
+std::string zoomPlaceScript(double x, double y);
+std::string zoomRestoreScript(double ratio);
 
 // The world of the reader's own scripts in the page, apart from anything in the page.
 inline constexpr const char* kReaderScriptWorld = "wren";
@@ -112,6 +127,93 @@ inline constexpr const char* kRemotePicturesScript = R"JS((() => {
     const src = get.call(img, 'src');
     if (src !== null && remote(src.trim())) set.call(img, 'src', 'wren-remote:' + encodeURIComponent(src.trim()));
   }
+})();)JS";
+
+// A picture that cannot be shown (missing, unreadable, refused) shows its alt text, as
+// browsers do, instead of the web view's bare broken-picture box. Runs in the reader's world,
+// with the DOM's own methods.
+inline constexpr const char* kMissingPictureScript = R"JS((() => {
+  const property = (proto, name) => Object.getOwnPropertyDescriptor(proto, name);
+  const get = Element.prototype.getAttribute, set = Element.prototype.setAttribute;
+  const hidden = property(HTMLElement.prototype, 'hidden');
+  const connected = property(Node.prototype, 'isConnected').get;
+  const textContent = property(Node.prototype, 'textContent').set;
+  const standIn = (img) => {
+    const alt = get.call(img, 'alt');
+    if (!alt || hidden.get.call(img) || !connected.call(img)) return;
+    const text = Document.prototype.createElement.call(document, 'span');
+    set.call(text, 'class', 'missing-picture');
+    set.call(text, 'role', 'img');
+    set.call(text, 'aria-label', alt);
+    const title = get.call(img, 'title');
+    if (title) set.call(text, 'title', title);
+    textContent.call(text, alt);
+    Element.prototype.after.call(img, text);
+    hidden.set.call(img, true);
+  };
+  EventTarget.prototype.addEventListener.call(document, 'error', (event) => {
+    if (event.target instanceof HTMLImageElement) standIn(event.target);
+  }, true);
+  // Those that failed before this script ran: decoding a broken picture fails.
+  const complete = property(HTMLImageElement.prototype, 'complete').get;
+  const naturalWidth = property(HTMLImageElement.prototype, 'naturalWidth').get;
+  for (const img of Document.prototype.querySelectorAll.call(document, 'img')) {
+    if (complete.call(img) && naturalWidth.call(img) === 0) {
+      HTMLImageElement.prototype.decode.call(img).catch(() => standIn(img));
+    }
+  }
+})();)JS";
+
+// Printing keeps a heading on the page of what follows it: while the page prints, each
+// heading (with the headings right after it) is wrapped together with the next block when
+// that block is short, or with room for the first lines of a long one; the wrapper must not
+// be broken across pages (the style sheet's .keep-with-next). Afterwards the page is as it
+// was. Runs in the reader's world, with the DOM's own methods.
+inline constexpr const char* kPrintKeepScript = R"JS((() => {
+  const getter = (proto, name) => Object.getOwnPropertyDescriptor(proto, name).get;
+  const first = getter(Element.prototype, 'firstElementChild');
+  const next = getter(Element.prototype, 'nextElementSibling');
+  const name = getter(Element.prototype, 'localName');
+  const children = getter(Element.prototype, 'children');
+  const height = (e) => Element.prototype.getBoundingClientRect.call(e).height;
+  const isHeading = (e) => /^h[1-6]$/.test(name.call(e));
+  const block = (className) => {
+    const e = Document.prototype.createElement.call(document, 'div');
+    Element.prototype.setAttribute.call(e, 'class', className);
+    return e;
+  };
+  const shortBlock = 360;  // in the page's units: about a third of a printed page
+  let wrappers = [];
+  const group = (container) => {
+    for (let e = first.call(container); e;) {
+      if (!isHeading(e)) { e = next.call(e); continue; }
+      const members = [e];
+      let after = next.call(e);
+      while (after && isHeading(after)) { members.push(after); after = next.call(after); }
+      if (!after) break;
+      const room = height(after) <= shortBlock ? null : block('keep-room');
+      const wrapper = block('keep-with-next');
+      Element.prototype.before.call(e, wrapper);
+      Element.prototype.append.call(wrapper, ...members, room || after);
+      wrappers.push({wrapper, room});
+      e = next.call(wrapper);
+    }
+  };
+  EventTarget.prototype.addEventListener.call(window, 'beforeprint', () => {
+    const article = Document.prototype.querySelector.call(document, 'article.markdown-body');
+    if (!article || wrappers.length) return;
+    group(article);
+    for (const part of Element.prototype.querySelectorAll.call(article, ':scope > .page-part')) group(part);
+  });
+  EventTarget.prototype.addEventListener.call(window, 'afterprint', () => {
+    for (const {wrapper, room} of wrappers) {
+      for (const child of [...children.call(wrapper)]) {
+        if (child !== room) Element.prototype.before.call(wrapper, child);
+      }
+      Element.prototype.remove.call(wrapper);
+    }
+    wrappers = [];
+  });
 })();)JS";
 
 }  // namespace wren

@@ -12,6 +12,11 @@ double millisecondsSince(gint64 started) {
   return static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
 }
 
+// Binary data is not parsed: its model stays empty.
+md::Markdown parseContent(const std::shared_ptr<const std::string>& text, ContentKind kind) {
+  return md::Markdown::parse(kind == ContentKind::Binary ? std::make_shared<const std::string>() : text);
+}
+
 }  // namespace
 
 // A re-read on its worker thread.
@@ -29,6 +34,7 @@ struct ReaderDocument::Outcome {
   std::optional<std::string> error;  // the file could not be read
   bool unchanged = false;
   TextEncoding encoding = TextEncoding::Ascii;
+  ContentKind contentKind = ContentKind::Text;
   std::shared_ptr<const std::string> text;
   md::Markdown markdown;
 };
@@ -43,7 +49,8 @@ std::unique_ptr<ReaderDocument> ReaderDocument::open(
   DecodedText decoded = decodeTextAs(std::move(*bytes));
   document->encoding_ = decoded.encoding;
   document->text_ = std::make_shared<const std::string>(std::move(decoded.text));
-  document->markdown_ = md::Markdown::parse(document->text_);
+  document->contentKind_ = contentKindOf(*document->text_);
+  document->markdown_ = parseContent(document->text_, document->contentKind_);
   document->readMilliseconds_ = millisecondsSince(started);
   document->startWatching();
   return document;
@@ -89,7 +96,8 @@ void ReaderDocument::reloadFromDisk() {
       outcome->unchanged = decoded.text == *current;
       if (!outcome->unchanged && !cancelled->load()) {
         outcome->text = std::make_shared<const std::string>(std::move(decoded.text));
-        outcome->markdown = md::Markdown::parse(outcome->text);
+        outcome->contentKind = contentKindOf(*outcome->text);
+        outcome->markdown = parseContent(outcome->text, outcome->contentKind);
       }
     } else {
       outcome->error = std::move(error);
@@ -132,6 +140,7 @@ void ReaderDocument::finishReload(Outcome outcome) {
   if (outcome.unchanged || !outcome.text) return;  // no text: the re-read was abandoned
   encoding_ = outcome.encoding;
   text_ = std::move(outcome.text);
+  contentKind_ = outcome.contentKind;
   markdown_ = std::move(outcome.markdown);
   readMilliseconds_ = millisecondsSince(outcome.started);
   if (view_) view_->reload(false);

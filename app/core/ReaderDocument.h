@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/core/DocumentContent.h"
 #include "app/core/FileReading.h"
 #include "app/core/FileWatcher.h"
 #include "app/core/GObjectPtr.h"
@@ -56,7 +57,11 @@ class ReaderDocument {
   const std::string& text() const { return *text_; }
   // The text, for work on other threads that must not see it change.
   std::shared_ptr<const std::string> sharedText() const { return text_; }
+  // The parse of the text; nothing for a binary file (DocumentContent.h), whose text would
+  // only be garbage.
   const md::Markdown& markdown() const { return markdown_; }
+  // Whether the file holds text, nothing, or binary data.
+  ContentKind contentKind() const { return contentKind_; }
   bool isResourceDocument() const { return isResource_; }
   bool isWatching() const { return watcher_ != nullptr; }
   // How long the last read took: the bytes, their decoding and the parse.
@@ -91,6 +96,7 @@ class ReaderDocument {
   std::shared_ptr<const std::string> text_;
   md::Markdown markdown_;
   std::optional<TextEncoding> encoding_;
+  ContentKind contentKind_ = ContentKind::Text;
   std::unique_ptr<FileWatcher> watcher_;
   std::unique_ptr<DocumentView> view_;
   double readMilliseconds_ = 0;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/core/AtomicFile.h"
+#include "app/core/FileReading.h"
+
 namespace wren {
 
 namespace {
@@ -16,6 +19,18 @@ constexpr const char* kToolbarKey = "ToolbarItems";
 constexpr const char* kOutlineShownKey = "OutlineShown";
 constexpr const char* kOutlineWidthKey = "OutlineWidth";
 constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
+constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
+constexpr const char* kStyleKey = "Style";
+
+struct StyleName {
+  StylePreference style;
+  const char* name;
+};
+constexpr StyleName kStyleNames[] = {
+    {StylePreference::FollowSystem, "system"},
+    {StylePreference::Light, "light"},
+    {StylePreference::Dark, "dark"},
+};
 
 struct KeyFile {
   KeyFile() : file(g_key_file_new()) {}
@@ -35,6 +50,18 @@ std::optional<int> readInt(GKeyFile* file, const char* group, const char* key) {
   return value;
 }
 
+enum class Loaded { Keys, Missing, Unreadable };
+
+// The file's keys: none when it is missing or damaged; none either, and the file is left
+// alone, when it cannot be read: not a regular file (a named pipe would block the start),
+// larger than any settings file, or not readable.
+Loaded loadKeys(GKeyFile* keys, const std::string& path) {
+  const std::optional<std::string> bytes = readFileBounded(path, {kSettingsSizeLimit});
+  if (!bytes) return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) ? Loaded::Unreadable : Loaded::Missing;
+  const bool parsed = g_key_file_load_from_data(keys, bytes->data(), bytes->size(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  return parsed ? Loaded::Keys : Loaded::Missing;
+}
+
 }  // namespace
 
 std::string Settings::defaultPath() {
@@ -50,13 +77,17 @@ Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
 
 void Settings::load() {
   KeyFile keys;
-  if (!g_key_file_load_from_file(keys.file, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr)) {
-    return;
-  }
+  if (loadKeys(keys.file, path_) != Loaded::Keys) return;
   GError* error = nullptr;
   double zoom = g_key_file_get_double(keys.file, kReaderGroup, kZoomKey, &error);
   if (error == nullptr) zoom_ = zoom;
   g_clear_error(&error);
+  if (char* style = g_key_file_get_string(keys.file, kReaderGroup, kStyleKey, nullptr)) {
+    for (const StyleName& known : kStyleNames) {
+      if (g_strcmp0(style, known.name) == 0) style_ = known.style;
+    }
+    g_free(style);
+  }
   gsize count = 0;
   if (char** items = g_key_file_get_string_list(keys.file, kWindowGroup, kToolbarKey, &count, nullptr)) {
     toolbarItems_ = std::vector<std::string>(items, items + count);
@@ -74,9 +105,12 @@ void Settings::load() {
 
 bool Settings::save() const {
   KeyFile keys;
-  // Keep whatever else the file holds.
-  g_key_file_load_from_file(keys.file, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  // Keep whatever else the file holds, and a file that cannot be read as it is.
+  if (loadKeys(keys.file, path_) == Loaded::Unreadable) return false;
   if (zoom_) g_key_file_set_double(keys.file, kReaderGroup, kZoomKey, *zoom_);
+  for (const StyleName& known : kStyleNames) {
+    if (known.style == style_) g_key_file_set_string(keys.file, kReaderGroup, kStyleKey, known.name);
+  }
   if (toolbarItems_) {
     std::vector<const char*> items;
     for (const std::string& item : *toolbarItems_) items.push_back(item.c_str());
@@ -94,7 +128,13 @@ bool Settings::save() const {
   char* folder = g_path_get_dirname(path_.c_str());
   g_mkdir_with_parents(folder, 0700);
   g_free(folder);
-  return g_key_file_save_to_file(keys.file, path_.c_str(), nullptr);
+  gsize length = 0;
+  char* data = g_key_file_to_data(keys.file, &length, nullptr);
+  // Through a symbolic link (settings kept with other dotfiles), keeping the permissions.
+  std::string error;
+  const bool saved = writeFileAtomically(path_, std::string_view(data, length), error, {.allowStreams = false});
+  g_free(data);
+  return saved;
 }
 
 double Settings::storedZoom() const {
@@ -112,6 +152,12 @@ double Settings::setZoom(double zoom) {
 void Settings::setOutlineShown(bool shown) {
   if (shown == outlineShown_) return;
   outlineShown_ = shown;
+  save();
+}
+
+void Settings::setStyle(StylePreference style) {
+  if (style == style_) return;
+  style_ = style;
   save();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The reader's settings file: a key file under $XDG_CONFIG_HOME/wrenfold-markdown/ with the
-// text zoom and the remembered window size. Missing or damaged files give the defaults.
+// text zoom, the light or dark style, the outline, the header bar's items and the remembered
+// window size. Missing or damaged files give the defaults.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace wren {
+
+// Light or dark: as the desktop says, or always one of them.
+enum class StylePreference { FollowSystem, Light, Dark };
 
 struct WindowSize {
   int width = 0;
@@ -38,7 +42,12 @@ class Settings {
   std::optional<int> outlineWidth() const;
   void setOutlineWidth(int width);
 
-  // The toolbar items shown, by name, in order, when the user has chosen them.
+  // The user's style; FollowSystem when unset or not understood.
+  StylePreference style() const { return style_; }
+  void setStyle(StylePreference style);
+
+  // The items of the header bar shown (once a toolbar's), by name, in order, when the user
+  // has chosen them.
   std::optional<std::vector<std::string>> toolbarItems() const;
   // Remembers the chosen items; nothing restores the defaults.
   void setToolbarItems(const std::optional<std::vector<std::string>>& items);
@@ -63,6 +72,7 @@ class Settings {
   std::optional<WindowSize> windowSize_;
   std::optional<std::vector<std::string>> toolbarItems_;
   bool outlineShown_ = false;
+  StylePreference style_ = StylePreference::FollowSystem;
   bool pageNumbersInPrint_ = true;
   std::optional<int> outlineWidth_;
 };

@@ -1,5 +1,5 @@
-// The application-wide commands ("app." actions): About, Quit, Open, Open Recent, the Window
-// menu and the Help menu.
+// The application-wide commands ("app." actions): Open, Open Recent, Preferences, Keyboard
+// Shortcuts, Help (the welcome document), About and Quit.
 
 #include <algorithm>
 
@@ -18,49 +18,12 @@ struct ActionEntry {
   Handler handler;
 };
 
-std::vector<GtkWindow*> readerWindows(GtkApplication* application) {
-  std::vector<GtkWindow*> windows;
-  for (GList* item = gtk_application_get_windows(application); item != nullptr; item = item->next) {
-    auto* window = static_cast<GtkWindow*>(item->data);
-    if (ReaderWindow::fromWindow(window) != nullptr) windows.push_back(window);
-  }
-  return windows;
-}
-
 void quitAction(ReaderApplication& app, GVariant*) {
   // Remember the size of the window in front, as closing it by hand would.
   if (GtkWindow* window = gtk_application_get_active_window(app.gtk())) {
     if (ReaderWindow::fromWindow(window) != nullptr) gtk_window_close(window);
   }
   app.quit();
-}
-
-void minimize(ReaderApplication& app, GVariant*) {
-  if (GtkWindow* window = gtk_application_get_active_window(app.gtk())) gtk_window_minimize(window);
-}
-
-void zoom(ReaderApplication& app, GVariant*) {
-  GtkWindow* window = gtk_application_get_active_window(app.gtk());
-  if (window == nullptr) return;
-  if (gtk_window_is_maximized(window)) {
-    gtk_window_unmaximize(window);
-  } else {
-    gtk_window_maximize(window);
-  }
-}
-
-void bringAllToFront(ReaderApplication& app, GVariant*) {
-  // Present the others first so the window in front stays in front.
-  GtkWindow* active = gtk_application_get_active_window(app.gtk());
-  for (GtkWindow* window : readerWindows(app.gtk())) {
-    if (window != active) gtk_window_present(window);
-  }
-  if (active != nullptr) gtk_window_present(active);
-}
-
-void openWebsite(ReaderApplication& app, GVariant*) {
-  std::string url = std::string("https://") + kWebsiteHost + "/";
-  gtk_show_uri(gtk_application_get_active_window(app.gtk()), url.c_str(), GDK_CURRENT_TIME);
 }
 
 void openRecent(ReaderApplication& app, GVariant* parameter) {
@@ -119,11 +82,9 @@ void ReaderApplication::installActions() {
       {"open", nullptr, [](ReaderApplication& app, GVariant*) { app.runOpenDialog(); }},
       {"open-recent", "s", openRecent},
       {"clear-recent", nullptr, [](ReaderApplication& app, GVariant*) { app.recent_.clear(); }},
-      {"minimize", nullptr, minimize},
-      {"zoom", nullptr, zoom},
-      {"bring-all-to-front", nullptr, bringAllToFront},
+      {"preferences", nullptr, [](ReaderApplication& app, GVariant*) { app.showPreferences(); }},
+      {"shortcuts", nullptr, [](ReaderApplication& app, GVariant*) { app.showShortcuts(); }},
       {"show-welcome", nullptr, [](ReaderApplication& app, GVariant*) { app.showWelcome(); }},
-      {"website", nullptr, openWebsite},
   };
   for (const ActionEntry& entry : kEntries) {
     GSimpleAction* action = g_simple_action_new(

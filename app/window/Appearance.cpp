@@ -41,20 +41,9 @@ Appearance& Appearance::instance() {
 }
 
 Appearance::Appearance() {
-  GtkSettings* settings = gtk_settings_get_default();
-  gboolean prefersDark = FALSE;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefersDark, nullptr);
-  userPrefersDark_ = prefersDark != FALSE;
-  // The user changing the setting, or the theme, while the reader runs.
-  g_signal_connect_swapped(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(+[](Appearance* self) {
-    if (self->writing_) return;
-    gboolean value = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &value, nullptr);
-    self->userPrefersDark_ = value != FALSE;
-    self->update();
-  }), this);
-  g_signal_connect_swapped(settings, "notify::gtk-theme-name", G_CALLBACK(+[](Appearance* self) { self->update(); }),
-                           this);
+  // The theme changing while the reader runs.
+  g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-theme-name",
+                           G_CALLBACK(+[](Appearance* self) { self->update(); }), this);
   readPortal();
   update();
 }
@@ -125,20 +114,14 @@ void Appearance::update() {
   bool dark = themeIsDark();
   if (forced_) {
     dark = *forced_;
+  } else if (preference_ != StylePreference::FollowSystem) {
+    dark = preference_ == StylePreference::Dark;
   } else if (desktop_ == Scheme::PreferDark) {
     dark = true;
-  } else if (desktop_ == Scheme::Default) {
-    dark = dark || userPrefersDark_;
   }
-  // GTK's widgets and WebKit's prefers-color-scheme follow this setting.
-  GtkSettings* settings = gtk_settings_get_default();
-  gboolean current = FALSE;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &current, nullptr);
-  if ((current != FALSE) != dark) {
-    writing_ = true;
-    g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
-    writing_ = false;
-  }
+  // The style manager follows this answer only; it does not ask the portal again.
+  adw_style_manager_set_color_scheme(adw_style_manager_get_default(),
+                                     dark ? ADW_COLOR_SCHEME_FORCE_DARK : ADW_COLOR_SCHEME_FORCE_LIGHT);
   if (dark == dark_) return;
   dark_ = dark;
   // Subscribers may unsubscribe as they are told.
@@ -146,6 +129,11 @@ void Appearance::update() {
   for (const auto& [id, changed] : copy) {
     if (subscribers_.count(id)) changed();
   }
+}
+
+void Appearance::setPreference(StylePreference preference) {
+  preference_ = preference;
+  update();
 }
 
 void Appearance::force(std::optional<bool> dark) {

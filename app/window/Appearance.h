@@ -2,13 +2,15 @@
 // Whether the reader is dark, decided in one place and followed live by everything that
 // draws (the source pane's colours, the page, which WebKit styles from GTK's settings).
 //
-// In order: the desktop's choice published by the settings portal (color-scheme in
+// In order: the user's style in Preferences (light or dark, unless it follows the system),
+// then the desktop's choice published by the settings portal (color-scheme in
 // org.freedesktop.appearance, read at start and followed through SettingChanged; no bus or
 // no portal is no choice), then the theme in use (a dark variant in GTK_THEME or the theme
-// name), then gtk-application-prefer-dark-theme as the user's settings had it. The answer
-// is written back to gtk-application-prefer-dark-theme, so GTK's widgets and WebKit's
-// prefers-color-scheme agree with it.
+// name). The answer is handed to libadwaita's style manager as a forced light or dark
+// scheme: its widgets follow it, and it sets GTK's dark-theme setting, which WebKit's
+// prefers-color-scheme follows.
 
+#include <adwaita.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -17,6 +19,7 @@
 #include <optional>
 
 #include "app/core/GObjectPtr.h"
+#include "app/core/Settings.h"
 
 namespace wren {
 
@@ -31,8 +34,12 @@ class Appearance {
   // The desktop's choice, as the portal last said it (Default without a portal).
   Scheme desktopScheme() const { return desktop_; }
 
-  // A scripted run's dark picture: dark (or light) whatever the desktop says, until
-  // forced with nothing, which returns to the desktop's choice.
+  // The user's style, from Preferences.
+  void setPreference(StylePreference preference);
+  StylePreference preference() const { return preference_; }
+
+  // A scripted run's dark picture: dark (or light) whatever the user and the desktop say,
+  // until forced with nothing, which returns to their choice.
   void force(std::optional<bool> dark);
 
   // Calls `changed` after every change of isDark(); the number ends the subscription.
@@ -47,10 +54,9 @@ class Appearance {
   bool themeIsDark() const;
 
   bool dark_ = false;
-  bool userPrefersDark_ = false;  // the setting before this program wrote it
+  StylePreference preference_ = StylePreference::FollowSystem;
   Scheme desktop_ = Scheme::Default;
   std::optional<bool> forced_;
-  bool writing_ = false;          // the setting's change notice is our own write
   GObjectPtr<GDBusConnection> bus_;
   guint portalSignal_ = 0;
   unsigned nextSubscription_ = 1;

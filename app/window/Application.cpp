@@ -5,41 +5,22 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 #include "app/core/BackgroundWork.h"
+#include "app/core/FileReading.h"
 #include "app/core/ProcessClock.h"
+#include "app/core/ReaderArguments.h"
 #include "app/core/ScriptedRuns.h"
 #include "app/core/SessionBus.h"
 #include "app/window/Appearance.h"
 #include "app/window/ResourceFolder.h"
+#include "app/window/Shortcuts.h"
 
 namespace wren {
 
 namespace {
-
-// Switches of the scripted UI runs take a value; neither reaches GApplication's parser.
-bool takesValue(const std::string& arg) {
-  return arg == "--ui-self-test" || arg == "--smoke-marker" || arg == "--snapshots";
-}
-
-// argv for GApplication: the program and the files; our own switches stay out of it.
-std::vector<std::string> filesArguments(const std::vector<std::string>& args) {
-  std::vector<std::string> kept;
-  if (!args.empty()) kept.push_back(args.front());
-  bool filesOnly = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!filesOnly && arg == "--") {
-      filesOnly = true;
-    } else if (!filesOnly && takesValue(arg)) {
-      ++i;
-    } else if (filesOnly || arg.empty() || arg.front() != '-') {
-      kept.push_back(arg);
-    }
-  }
-  return kept;
-}
 
 // The name shown by the desktop and used to mark our entries in the recent-files list;
 // GLib allows setting it once per process.
@@ -65,7 +46,8 @@ GApplicationFlags applicationFlags(const std::vector<std::string>& args) {
 
 ReaderApplication::ReaderApplication(std::vector<std::string> args)
     : args_((nameApplicationOnce(), std::move(args))),
-      application_(GObjectPtr<GtkApplication>::adopt(gtk_application_new(kApplicationId, applicationFlags(args_)))),
+      application_(GObjectPtr<GtkApplication>::adopt(
+          GTK_APPLICATION(adw_application_new(kApplicationId, applicationFlags(args_))))),
       settings_(Settings::defaultPath()),
       recent_(kApplicationName, findResourceFolder()),
       host_(application_.get(), recent_, services_) {
@@ -73,17 +55,24 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   controller_ = std::make_unique<DocumentController>(host_, findResourceFolder(), args_);
   services_.controller = controller_.get();
   services_.settings = &settings_;
-  services_.markdownVisibilityChanged = [this](ReaderWindow& window) {
-    if (activeReaderWindow() == &window) setViewMarkdownTitle(menu_, window.isMarkdownVisible());
-  };
+  // What Preferences and the windows change applies to every window at once.
   services_.setZoom = [this](double zoom, bool remember) {
     const double applied = remember ? settings_.setZoom(zoom) : std::clamp(zoom, Settings::kMinZoom, Settings::kMaxZoom);
     forEachReaderWindow([applied](ReaderWindow& window) { window.applyZoom(applied); });
+    preferences_.zoomChanged(applied);
   };
-  services_.setToolbarItems = [this](const std::optional<std::vector<std::string>>& items) {
+  services_.setHeaderBarItems = [this](const std::optional<std::vector<std::string>>& items) {
     settings_.setToolbarItems(items);
-    const std::vector<std::string> shown = items.value_or(defaultToolbarItems());
-    forEachReaderWindow([&](ReaderWindow& window) { window.applyToolbarItems(shown); });
+    const std::vector<std::string> shown = items.value_or(defaultHeaderBarItems());
+    forEachReaderWindow([&](ReaderWindow& window) { window.applyHeaderBarItems(shown); });
+  };
+  services_.setOutlineShown = [this](bool shown) {
+    settings_.setOutlineShown(shown);
+    forEachReaderWindow([shown](ReaderWindow& window) { window.showOutline(shown); });
+  };
+  services_.setStyle = [this](StylePreference style) {
+    settings_.setStyle(style);
+    Appearance::instance().setPreference(style);
   };
 
   g_signal_connect_swapped(application_.get(), "startup",
@@ -98,20 +87,18 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
                        if (path != nullptr) paths.emplace_back(path);
                        g_free(path);
                      }
-                     static_cast<ReaderApplication*>(self)->openFiles(paths);
+                     auto* app = static_cast<ReaderApplication*>(self);
+                     // The first files a primary instance opens are its own command line's.
+                     const std::size_t opened = app->openFiles(paths);
+                     if (std::exchange(app->ownFilesPending_, false) && opened == 0) app->openedNothing_ = true;
                    }),
                    this);
   g_signal_connect_swapped(application_.get(), "shutdown", G_CALLBACK(+[](ReaderApplication* self) {
     self->controller_->closeAll();
     self->about_.reset();
+    if (GtkWindow* preferences = self->preferences_.window()) gtk_window_destroy(preferences);
     // An export still writing its file finishes before the program ends.
     waitForBackgroundWork();
-  }), this);
-  // The View Markdown title follows the window in front.
-  g_signal_connect_swapped(application_.get(), "notify::active-window", G_CALLBACK(+[](ReaderApplication* self) {
-    if (ReaderWindow* window = self->activeReaderWindow()) {
-      setViewMarkdownTitle(self->menu_, window->isMarkdownVisible());
-    }
   }), this);
 }
 
@@ -122,15 +109,16 @@ ReaderApplication::~ReaderApplication() {
 }
 
 void ReaderApplication::startup() {
+  primary_ = true;  // a second start hands its files over without starting up
   // Light or dark is known before the first window.
-  Appearance::instance();
+  Appearance::instance().setPreference(settings_.style());
   if (auto resources = controller_->resourceFolder()) {
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    resources->c_str());
   }
   gtk_window_set_default_icon_name(kApplicationId);
-  menu_ = buildMenuBar(recent_.section());
-  gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menu_.model.get()));
+  menu_ = buildPrimaryMenu(recent_.section());
+  services_.primaryMenu = G_MENU_MODEL(menu_.model.get());
   installAccelerators(application_.get());
   installActions();
   // Once launching is over: the files of the command line are open by then. Until the run
@@ -167,8 +155,14 @@ void ReaderApplication::activate() {
   if (controller_->documents().empty() && !wantsUITest()) showWelcome();
 }
 
-void ReaderApplication::openFiles(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) reportStartup(controller_->open(path, OpenOrigin::User));
+std::size_t ReaderApplication::openFiles(const std::vector<std::string>& paths) {
+  std::size_t opened = 0;
+  for (const std::string& path : paths) {
+    ReaderDocument* document = controller_->open(path, OpenOrigin::User);
+    if (document != nullptr) ++opened;
+    reportStartup(document);
+  }
+  return opened;
 }
 
 void ReaderApplication::showWelcome() { reportStartup(controller_->openWelcome()); }
@@ -202,7 +196,15 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
 
 void ReaderApplication::showAbout() {
   if (!about_) about_ = std::make_unique<AboutWindow>();
-  about_->show();
+  about_->show(gtk_application_get_active_window(application_.get()));
+}
+
+void ReaderApplication::showPreferences() {
+  preferences_.show(gtk_application_get_active_window(application_.get()));
+}
+
+GtkWindow* ReaderApplication::showShortcuts() {
+  return showShortcutsWindow(gtk_application_get_active_window(application_.get()));
 }
 
 void ReaderApplication::forEachReaderWindow(const std::function<void(ReaderWindow&)>& visit) {
@@ -220,12 +222,30 @@ ReaderWindow* ReaderApplication::readerWindowOf(const ReaderDocument& document) 
 }
 
 int ReaderApplication::run() {
-  std::vector<std::string> kept = filesArguments(args_);
+  // GApplication sees the program and the files; our own switches stay out of it. It would
+  // take a name that starts with "-" for an option of its own, and a "--" for a file, so
+  // such a name goes as "./-name".
+  std::string problem;
+  std::vector<std::string> kept = {args_.empty() ? std::string("wrenfold-markdown") : args_.front()};
+  for (const std::string& file : readerFiles(args_, problem).value_or(std::vector<std::string>{})) {
+    kept.push_back(file.starts_with('-') ? "./" + file : file);
+  }
   std::vector<char*> argv;
   for (std::string& arg : kept) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  return g_application_run(G_APPLICATION(application_.get()), static_cast<int>(kept.size()), argv.data());
+  ownFilesPending_ = kept.size() > 1;
+  const int status = g_application_run(G_APPLICATION(application_.get()), static_cast<int>(kept.size()), argv.data());
+  if (status != 0 || kept.size() == 1) return status;
+  // A start none of whose files could be opened fails, as a command does. The reader that
+  // was already running opened them and said why; here only their kind can be looked at.
+  if (!primary_) {
+    const bool any = std::any_of(kept.begin() + 1, kept.end(), [](const std::string& path) {
+      return canReadFile(path, ReaderDocument::kSizeLimit);
+    });
+    return any ? 0 : 2;
+  }
+  return openedNothing_ ? 2 : 0;
 }
 
 int runReaderApplication(const std::vector<std::string>& args) {

@@ -1,8 +1,9 @@
 #pragma once
-// The reader application: a GtkApplication that opens files from the command line and the
-// file manager, the menu bar and its application-wide commands, and the welcome document
-// when there is nothing else to show.
+// The reader application: an AdwApplication that opens files from the command line and the
+// file manager, the main menu and its application-wide commands, Preferences and the
+// Keyboard Shortcuts window, and the welcome document when there is nothing else to show.
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/core/GObjectPtr.h"
 #include "app/window/GtkDocumentHost.h"
 #include "app/window/Menu.h"
+#include "app/window/PreferencesWindow.h"
 #include "app/window/ReaderWindow.h"
 #include "app/window/RecentDocuments.h"
 #include "app/window/ScreenshotRun.h"
@@ -39,14 +41,21 @@ class ReaderApplication {
   GtkApplication* gtk() const { return application_.get(); }
   DocumentController& controller() { return *controller_; }
   Settings& settings() { return settings_; }
-  const MenuBar& menu() const { return menu_; }
+  const PrimaryMenu& menu() const { return menu_; }
+  // Open Recent's list of files.
+  GMenuModel* recentSection() const { return recent_.section(); }
   // How windows hand links to the desktop.
   SystemLauncher& launcher() { return services_.launcher; }
 
-  // Opens files the user asked for (command line, file manager, Open dialog, Open Recent).
-  void openFiles(const std::vector<std::string>& paths);
+  // Opens files the user asked for (command line, file manager, Open dialog, Open Recent);
+  // how many could be opened.
+  std::size_t openFiles(const std::vector<std::string>& paths);
   void showAbout();
   AboutWindow* aboutWindow() const { return about_.get(); }
+  void showPreferences();
+  PreferencesWindow& preferences() { return preferences_; }
+  // The Keyboard Shortcuts window, over the window in front.
+  GtkWindow* showShortcuts();
   void showWelcome();
   // Closes every document and ends the main loop.
   void quit();
@@ -70,12 +79,18 @@ class ReaderApplication {
   ReaderServices services_;
   GtkDocumentHost host_;
   std::unique_ptr<DocumentController> controller_;
-  MenuBar menu_;
+  PrimaryMenu menu_;
   std::unique_ptr<AboutWindow> about_;
+  PreferencesWindow preferences_{services_};
   // At most one scripted run, kept for the whole run.
   std::unique_ptr<UISelfTest> uiSelfTest_;
   std::unique_ptr<ScreenshotRun> screenshots_;
   bool startupReported_ = false;
+  // The files of this process's own command line are still to be opened; none of them could
+  // be (the exit status says so).
+  bool ownFilesPending_ = false;
+  bool openedNothing_ = false;
+  bool primary_ = false;  // this process runs the reader (it is not a second start)
 };
 
 // The program's entry into the window application.

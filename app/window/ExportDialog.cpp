@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "app/window/AccessibleNames.h"
+
 namespace wren {
 
 namespace {
@@ -80,12 +82,11 @@ void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::
 }
 
 void showExportFailure(GtkWindow* parent, const ExportFormat& format) {
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* alert = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", format.failure);
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", kExportFailureAdvice);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_signal_connect(alert, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+  GtkWidget* alert = adw_message_dialog_new(parent, format.failure, kExportFailureAdvice);
+  adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(alert), "ok", "_OK");
+  nameMnemonicButtonsByTheirText(alert);
+  gtk_window_set_modal(GTK_WINDOW(alert), TRUE);
+  // A response closes the dialog, which destroys it.
   gtk_window_present(GTK_WINDOW(alert));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The save dialog of an export, and the alert when an export fails.
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -44,7 +45,7 @@ void chooseExportPath(GtkWindow* parent, const ExportFormat& format, const std::
                       const std::optional<std::string>& folder, std::function<void(const std::string&)> chosen,
                       std::optional<ExportCheckbox> checkbox = std::nullopt);
 
-// The failure alert of an export, modal to `parent`, with one OK button.
+// The failure alert of an export, modal to `parent`, with one OK button (response "ok").
 void showExportFailure(GtkWindow* parent, const ExportFormat& format);
 
 }  // namespace wren

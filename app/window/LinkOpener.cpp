@@ -183,7 +183,7 @@ SystemLauncher SystemLauncher::desktop() {
 }
 
 void followLink(GtkWindow* parent, const std::string& url, const SystemLauncher& launcher,
-                const std::function<void(const std::string& path)>& openDocument) {
+                const std::function<void(const std::string& path, const std::string& anchor)>& openDocument) {
   const LinkTarget target = classifyLink(url, fileKindOf);
   switch (target.kind) {
     case LinkTargetKind::WebPage:
@@ -198,7 +198,7 @@ void followLink(GtkWindow* parent, const std::string& url, const SystemLauncher&
       launcher.openURI(parent, fileURI(target.location));
       break;
     case LinkTargetKind::MarkdownFile:
-      openDocument(target.location);
+      openDocument(target.location, target.fragment);
       break;
     case LinkTargetKind::OtherScheme:
       askAboutAddress(parent, target.location, launcher);

@@ -22,8 +22,9 @@ struct SystemLauncher {
   static SystemLauncher desktop();
 };
 
-// Follows a link that leaves the page; Markdown files go to `openDocument`.
+// Follows a link that leaves the page; Markdown files go to `openDocument`, with the anchor
+// the link names in them ("" for none).
 void followLink(GtkWindow* parent, const std::string& url, const SystemLauncher& launcher,
-                const std::function<void(const std::string& path)>& openDocument);
+                const std::function<void(const std::string& path, const std::string& anchor)>& openDocument);
 
 }  // namespace wren

@@ -1,10 +1,11 @@
 #include "app/window/LinkQuestionDialog.h"
 
+#include "app/window/AccessibleNames.h"
+
 namespace wren {
 
 namespace {
 
-constexpr int kShowInFolder = 1;
 
 struct Choices {
   std::function<void(GtkWindow*)> accept;
@@ -40,24 +41,23 @@ GtkWidget* detailsView(const std::string& details) {
 
 void askAboutLink(GtkWindow* parent, const LinkQuestion& question, std::function<void(GtkWindow*)> accept,
                   std::function<void(GtkWindow*)> showInFolder) {
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.title.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.explanation.c_str());
-  if (!question.details.empty()) {
-    gtk_box_append(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))),
-                   detailsView(question.details));
-  }
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-  if (question.offerShowInFolder && showInFolder) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Show in Folder", kShowInFolder);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), question.accept.c_str(), GTK_RESPONSE_ACCEPT);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, Choices* choices) {
+  GtkWidget* dialog = adw_message_dialog_new(parent, question.title.c_str(), question.explanation.c_str());
+  AdwMessageDialog* message = ADW_MESSAGE_DIALOG(dialog);
+  if (!question.details.empty()) adw_message_dialog_set_extra_child(message, detailsView(question.details));
+  adw_message_dialog_add_response(message, kCancel, "_Cancel");
+  if (question.offerShowInFolder && showInFolder) adw_message_dialog_add_response(message, kShowInFolder, "_Show in Folder");
+  adw_message_dialog_add_response(message, kAccept, question.accept.c_str());
+  adw_message_dialog_set_default_response(message, kCancel);
+  adw_message_dialog_set_close_response(message, kCancel);
+  nameMnemonicButtonsByTheirText(dialog);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  // The dialog closes itself after the answer.
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](AdwMessageDialog* self, const char* response,
+                                                           Choices* choices) {
     GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(self));
-    if (response == GTK_RESPONSE_ACCEPT && choices->accept) choices->accept(owner);
-    if (response == kShowInFolder && choices->showInFolder) choices->showInFolder(owner);
-    gtk_window_destroy(GTK_WINDOW(self));
+    if (g_strcmp0(response, kAccept) == 0 && choices->accept) choices->accept(owner);
+    if (g_strcmp0(response, kShowInFolder) == 0 && choices->showInFolder) choices->showInFolder(owner);
   }), new Choices{std::move(accept), std::move(showInFolder)},
                         [](gpointer data, GClosure*) { delete static_cast<Choices*>(data); }, GConnectFlags(0));
   gtk_window_present(GTK_WINDOW(dialog));

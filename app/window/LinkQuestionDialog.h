@@ -2,6 +2,7 @@
 // The question asked before a link leaves the reader: what it is, which application takes
 // it, and the whole name or address, wrapped and scrollable, never cut.
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -16,6 +17,12 @@ struct LinkQuestion {
   std::string accept = "_Open";
   bool offerShowInFolder = false;
 };
+
+// The answers of the question (an AdwMessageDialog): Cancel, the default and what Escape
+// gives; Show in Folder when offered; the accept button.
+inline constexpr const char* kCancel = "cancel";
+inline constexpr const char* kShowInFolder = "show-in-folder";
+inline constexpr const char* kAccept = "accept";
 
 // Shows the question on `parent`; `accept` or `showInFolder` runs when the user chooses it.
 void askAboutLink(GtkWindow* parent, const LinkQuestion& question, std::function<void(GtkWindow*)> accept,

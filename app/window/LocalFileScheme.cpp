@@ -14,6 +14,7 @@
 #include "app/core/Navigation.h"
 #include "app/window/BoundedFileStream.h"
 #include "app/window/PageRequests.h"
+#include "app/window/PicturePlaceholder.h"
 
 namespace wren {
 
@@ -37,6 +38,7 @@ struct Lookup {
   std::shared_ptr<OwnedFile> file = std::make_shared<OwnedFile>();
   std::uint64_t size = 0;
   std::string error;
+  std::optional<std::string> placeholder;  // served instead of a picture too large to decode
 };
 
 std::optional<std::string> pathOfDescriptor(int fd) {
@@ -74,6 +76,7 @@ void lookUpOnWorker(GTask* task, gpointer, gpointer taskData, GCancellable*) {
     lookup.decision.access = FileAccess::Outside;
   } else {
     lookup.size = static_cast<std::uint64_t>(info.st_size);
+    lookup.placeholder = oversizedPicturePlaceholder(fd, lookup.size);
   }
   g_task_return_boolean(task, TRUE);
 }
@@ -97,6 +100,17 @@ void startStream(const std::shared_ptr<PageRequests>& page, const std::shared_pt
   page->finish(open, response);
   g_object_unref(response);
   g_object_unref(stream);
+}
+
+void servePlaceholder(PageRequests& page, const std::shared_ptr<PageRequests::Open>& open, const std::string& svg) {
+  GBytes* bytes = g_bytes_new(svg.data(), svg.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(svg.size()));
+  webkit_uri_scheme_response_set_content_type(response, kPlaceholderContentType);
+  page.finish(open, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
 }
 
 struct Pending {
@@ -130,6 +144,10 @@ void deliver(GObject*, GAsyncResult* result, gpointer userData) {
   const auto [served, first] = page.servedAs.emplace(lookup.decision.real, lookup.url);
   if (!first && served->second != lookup.url) {
     page.fail(pending->open, WEBKIT_NETWORK_ERROR_FAILED, "Shown already under another address");
+    return;
+  }
+  if (lookup.placeholder) {
+    servePlaceholder(page, pending->open, *lookup.placeholder);
     return;
   }
   if (page.localBytesGranted + lookup.size > page.limits.localBytes) {

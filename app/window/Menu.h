@@ -1,7 +1,8 @@
 #pragma once
-// The menu bar: Wrenfold Markdown, File, Edit, View, Window, Help, with their shortcuts
-// (Ctrl for Command, Alt for Option). Menus name actions only; the actions live on the
-// application ("app.") and on each reader window ("win.").
+// The primary menu of every reader window (the header bar's menu button): opening and
+// exporting the document, the view with its zoom row, and the application's own windows.
+// Menus name actions only; the actions live on the application ("app.") and on each reader
+// window ("win."), and their keys in the shortcut table (Shortcuts.h).
 
 #include <gtk/gtk.h>
 
@@ -10,20 +11,17 @@
 namespace wren {
 
 inline constexpr const char* kApplicationName = "Wrenfold Markdown";
-inline constexpr const char* kWebsiteHost = WREN_WEBSITE_HOST;
+// The custom item of the menu where each window puts its zoom row (− 100% +).
+inline constexpr const char* kZoomRowName = "zoom";
 
-struct MenuBar {
+struct PrimaryMenu {
   GObjectPtr<GMenu> model;
-  GObjectPtr<GMenu> viewMarkdownSection;  // holds the one item whose title follows the pane
+  // Open … Print…: the commands a File menu holds, the same sections as the first three of
+  // `model`.
+  GObjectPtr<GMenu> fileSection;
 };
 
-// `recentSection` is the list of recent files placed above "Clear Menu".
-MenuBar buildMenuBar(GMenuModel* recentSection);
-
-// "View Markdown" while the source is hidden, "Hide Markdown" while it is shown.
-void setViewMarkdownTitle(const MenuBar& menu, bool markdownVisible);
-
-// Installs the keyboard shortcuts of the menu commands.
-void installAccelerators(GtkApplication* application);
+// `recentSection` is the list of recent files placed above "Clear List".
+PrimaryMenu buildPrimaryMenu(GMenuModel* recentSection);
 
 }  // namespace wren

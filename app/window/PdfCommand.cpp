@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/AtomicFile.h"
 #include "app/core/DocumentRules.h"
 #include "app/core/ExportNaming.h"
 #include "app/core/FileReading.h"
@@ -19,12 +20,14 @@
 
 namespace wren {
 
-int runPdfCommand(const std::string& input, const std::string& output, bool pageNumbers) {
+int runPdfCommand(const std::string& input, const std::string& destination, bool pageNumbers) {
   // Named, as GTK records it wherever it goes.
   g_set_prgname("wrenfold-markdown");
   // Without a display, one of our own for the run when Xvfb is installed.
   std::unique_ptr<PrivateDisplay> privateDisplay;
   if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) privateDisplay = PrivateDisplay::start();
+  // The window is never shown: nothing for a screen reader, and no warning without its bus.
+  g_setenv("GTK_A11Y", "none", FALSE);
   if (!gtk_init_check()) {
     std::fprintf(stderr, "wrenfold-markdown: --to pdf needs a display, and none can be opened (is DISPLAY set?)\n");
     return 2;
@@ -36,6 +39,12 @@ int runPdfCommand(const std::string& input, const std::string& output, bool page
   if (!bytes) {
     std::fprintf(stderr, "wrenfold-markdown: cannot open \"%s\": %s\n", input.c_str(), error.c_str());
     return 2;
+  }
+  // Where the PDF goes, before any work: a destination that cannot take it is said at once.
+  std::optional<OutputFile> output = OutputFile::open(destination, error);
+  if (!output) {
+    std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\": %s\n", destination.c_str(), error.c_str());
+    return 1;
   }
   // Pictures resolve against the document's folder; standard input stands in the current one.
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
@@ -53,6 +62,7 @@ int runPdfCommand(const std::string& input, const std::string& output, bool page
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   int status = 1;
+  std::string reason;
   GObjectPtr<GtkPageSetup> setup = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
   preview.whenPageLoadedWithin(kPictureWaitMilliseconds, [&](std::size_t abandoned) {
     if (abandoned > 0) {
@@ -63,15 +73,19 @@ int runPdfCommand(const std::string& input, const std::string& output, bool page
     PdfFinishing finishing;
     finishing.info = pdfDocumentInfo(document, input == "-" ? "Untitled" : exportBaseName(path));
     finishing.pageNumbers = pageNumbers;
-    printPageToPdf(preview.view(), setup.get(), nullptr, output, finishing, [&](bool written) {
+    printPageToPdf(preview.view(), setup.get(), nullptr, std::move(*output), finishing,
+                   [&](bool written, const std::string& why) {
       status = written ? 0 : 1;
+      reason = why;
       g_main_loop_quit(loop);
     });
   });
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   gtk_window_destroy(GTK_WINDOW(window));
-  if (status != 0) std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\"\n", output.c_str());
+  if (status != 0) {
+    std::fprintf(stderr, "wrenfold-markdown: cannot write the PDF \"%s\": %s\n", destination.c_str(), reason.c_str());
+  }
   return status;
 }
 

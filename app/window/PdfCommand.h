@@ -9,6 +9,6 @@ namespace wren {
 
 // The exit status: 0, 1 when the PDF cannot be written, 2 when there is no display or the
 // input cannot be read; messages go to standard error.
-int runPdfCommand(const std::string& input, const std::string& output, bool pageNumbers);
+int runPdfCommand(const std::string& input, const std::string& destination, bool pageNumbers);
 
 }  // namespace wren

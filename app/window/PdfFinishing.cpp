@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "app/core/PageScripts.h"
 #include "app/core/PdfMarkScripts.h"
 
 namespace wren {
@@ -28,8 +29,9 @@ bool overwrite(const std::string& path, const std::string& bytes) {
 
 void markPageForPrint(WebKitWebView* view, std::function<void(std::string)> ready) {
   auto* marking = new Marking{WEBKIT_WEB_VIEW(g_object_ref(view)), std::move(ready)};
+  // In the reader's own world, where names the page defines cannot stand in for ours.
   webkit_web_view_evaluate_javascript(
-      view, kMarkForPrintScript, -1, nullptr, nullptr, nullptr,
+      view, kMarkForPrintScript, -1, kReaderScriptWorld, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Marking> marking(static_cast<Marking*>(data));
         GError* error = nullptr;
@@ -53,7 +55,8 @@ void markPageForPrint(WebKitWebView* view, std::function<void(std::string)> read
 }
 
 void unmarkPage(WebKitWebView* view) {
-  webkit_web_view_evaluate_javascript(view, kUnmarkScript, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view, kUnmarkScript, -1, kReaderScriptWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 bool finishPrintedPdf(const std::string& path, const std::string& marks, const PdfFinishing& finishing,

@@ -26,9 +26,9 @@ bool isWholePdf(const std::string& path) {
 }
 
 struct Run {
-  std::string temporary;
-  std::string path;
-  std::function<void(bool)> done;
+  OutputFile output;
+  std::string temporary;  // the name the printer writes
+  std::function<void(bool, const std::string&)> done;
   bool failed = false;
   WebKitWebView* view = nullptr;
   GtkPageSetup* setup = nullptr;  // both with a reference held while printing
@@ -53,19 +53,19 @@ void finishRun(WebKitPrintOperation* operation, Run* run) {
     forgetRecent(*static_cast<std::string*>(path));
     return G_SOURCE_REMOVE;
   }, new std::string(run->temporary), [](gpointer path) { delete static_cast<std::string*>(path); });
-  std::string reason;
+  std::string reason = "The page could not be printed.";
   unmarkPage(run->view);
   const bool printed = !run->failed && isWholePdf(run->temporary) &&
                        finishPrintedPdf(run->temporary, run->marks, run->finishing, run->setup);
-  const bool placed = printed && replaceWithTemporary(run->temporary, run->path, reason);
-  if (!printed) unlink(run->temporary.c_str());
+  // Not committed, the output goes with the run, and with it the temporary file.
+  const bool placed = printed && run->output.commit(reason);
   auto done = std::move(run->done);
   g_signal_handlers_disconnect_by_data(operation, run);
   g_object_unref(run->view);
   g_object_unref(run->setup);
   delete run;
   g_object_unref(operation);  // the reference held while printing
-  done(placed);
+  done(placed, reason);
 }
 
 }  // namespace
@@ -82,15 +82,28 @@ GtkPageSetup* newReaderPageSetup() {
 void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
                     const PdfFinishing& finishing, std::function<void(bool written)> done) {
   std::string error;
-  std::optional<std::string> temporary = makeTemporaryBeside(path, error);
-  if (!temporary) {
+  std::optional<OutputFile> output = OutputFile::open(path, error, kNonBlockingOutput);
+  if (!output) {
     done(false);
+    return;
+  }
+  printPageToPdf(view, setup, settings, std::move(*output), finishing,
+                 [done = std::move(done)](bool written, const std::string&) { done(written); });
+}
+
+void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, OutputFile output,
+                    const PdfFinishing& finishing, std::function<void(bool written, const std::string& reason)> done) {
+  // The printer writes a file by its name; the output delivers it.
+  std::string error;
+  std::optional<std::string> temporary = output.fileName(error);
+  char* uri = temporary ? g_filename_to_uri(temporary->c_str(), nullptr, nullptr) : nullptr;
+  if (uri == nullptr) {
+    done(false, error);
     return;
   }
   GtkPrintSettings* toFile = settings != nullptr ? gtk_print_settings_copy(settings) : gtk_print_settings_new();
   gtk_print_settings_set_printer(toFile, "Print to File");
   gtk_print_settings_set(toFile, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  char* uri = g_filename_to_uri(temporary->c_str(), nullptr, nullptr);
   gtk_print_settings_set(toFile, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
   g_free(uri);
   // The page is laid out for the paper's width and broken into pages downwards; WebKit
@@ -99,7 +112,7 @@ void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* 
   webkit_print_operation_set_page_setup(operation, setup);
   webkit_print_operation_set_print_settings(operation, toFile);
   g_object_unref(toFile);
-  auto* run = new Run{*temporary, path, std::move(done)};
+  auto* run = new Run{std::move(output), *temporary, std::move(done)};
   run->view = WEBKIT_WEB_VIEW(g_object_ref(view));
   run->setup = GTK_PAGE_SETUP(g_object_ref(setup));
   run->finishing = finishing;

@@ -1,7 +1,7 @@
 #pragma once
-// Prints a loaded page into a PDF file without any dialog. The PDF is written beside the
-// destination and renamed into place once it is whole, so the destination never holds part
-// of one.
+// Prints a loaded page into a PDF file without any dialog. The PDF is printed into a
+// temporary file and delivered once it is whole, as every export is (AtomicFile.h), so the
+// destination never holds part of one.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/core/AtomicFile.h"
 #include "app/window/PdfFinishing.h"
 
 namespace wren {
@@ -19,8 +20,13 @@ GtkPageSetup* newReaderPageSetup();
 
 // Prints the page `view` shows with `setup` (and `settings`, when given, for everything but
 // the printer and destination), finished with links, bookmarks and (when asked) page
-// numbers; `done` gets whether `path` now holds the PDF.
+// numbers; `done` gets whether `path` now holds the PDF. A named pipe with no reader fails
+// at once: the window must not wait for one.
 void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, const std::string& path,
                     const PdfFinishing& finishing, std::function<void(bool written)> done);
+
+// The same into an output already opened; `done` gets the reason when it fails.
+void printPageToPdf(WebKitWebView* view, GtkPageSetup* setup, GtkPrintSettings* settings, OutputFile output,
+                    const PdfFinishing& finishing, std::function<void(bool written, const std::string& reason)> done);
 
 }  // namespace wren

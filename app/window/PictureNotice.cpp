@@ -1,6 +1,7 @@
 #include "app/window/PictureNotice.h"
 
 #include "app/core/LinkQuestion.h"
+#include "app/window/AccessibleNames.h"
 
 namespace wren {
 
@@ -19,12 +20,19 @@ PictureNotice::PictureNotice() {
   bar_ = GTK_INFO_BAR(gtk_info_bar_new());
   gtk_widget_set_name(GTK_WIDGET(bar_), "wren-picture-notice");
   gtk_info_bar_set_message_type(bar_, GTK_MESSAGE_INFO);
-  gtk_info_bar_set_show_close_button(bar_, TRUE);
   label_ = GTK_LABEL(gtk_label_new(nullptr));
   gtk_label_set_wrap(label_, TRUE);
   gtk_label_set_xalign(label_, 0);
   gtk_info_bar_add_child(bar_, GTK_WIDGET(label_));
   allow_ = gtk_info_bar_add_button(bar_, "_Show Them", kAllow);
+  nameMnemonicButtonsByTheirText(allow_);
+  // Our own close button rather than GTK's, which a screen reader cannot name.
+  GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic");
+  gtk_widget_add_css_class(close, "flat");
+  gtk_widget_set_valign(close, GTK_ALIGN_CENTER);
+  gtk_widget_set_tooltip_text(close, "Close");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(close), GTK_ACCESSIBLE_PROPERTY_LABEL, "Close", -1);
+  gtk_info_bar_add_action_widget(bar_, close, GTK_RESPONSE_CLOSE);
   gtk_info_bar_set_revealed(bar_, FALSE);
   g_signal_connect(bar_, "response", G_CALLBACK(+[](GtkInfoBar* bar, int response, PictureNotice* self) {
     if (response == kAllow && self->onAllow) {

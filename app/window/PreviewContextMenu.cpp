@@ -27,13 +27,23 @@ constexpr WebKitContextMenuAction kRemoved[] = {
 
 bool isSeparator(WebKitContextMenuItem* item) { return webkit_context_menu_item_is_separator(item) != FALSE; }
 
+// WebKit's own entries that cannot work in this page: those it offers disabled ("Copy Link
+// with Highlight" over a selection, which needs a web address), and any of its entries
+// without a stock action, since the reader adds none of its own.
+bool cannotWork(WebKitContextMenuItem* item) {
+  if (isSeparator(item)) return false;
+  if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) return true;
+  GAction* action = webkit_context_menu_item_get_gaction(item);
+  return action != nullptr && !g_action_get_enabled(action);
+}
+
 }  // namespace
 
 void pruneContextMenu(WebKitContextMenu* menu) {
   for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
     const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-    if (std::find(std::begin(kRemoved), std::end(kRemoved), action) != std::end(kRemoved)) {
+    if (std::find(std::begin(kRemoved), std::end(kRemoved), action) != std::end(kRemoved) || cannotWork(item)) {
       webkit_context_menu_remove(menu, item);
     }
   }

@@ -60,7 +60,7 @@ PreviewWebView::PreviewWebView(double zoom)
   // The reader's own scripts run in a world of their own, where nothing the page names can
   // reach them; the page's scripts never run at all.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript}) {
+  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript, kMissingPictureScript, kPrintKeepScript}) {
     WebKitUserScript* user = webkit_user_script_new_for_world(
         script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kReaderScriptWorld,
         nullptr, nullptr);
@@ -122,19 +122,41 @@ void PreviewWebView::installZoomGestures() {
     const double steps = std::trunc(self->wheelSteps_);
     if (steps != 0) {
       self->wheelSteps_ -= steps;
+      // The text under the pointer stays under it.
+      self->zoomAnchor_ = self->pointer_;
       self->onZoomSteps(steps);
+      self->zoomAnchor_.reset();
     }
     return TRUE;
   }), this);
   gtk_widget_add_controller(widget(), wheel);
+  // Scroll events carry no position: where the pointer is comes from its moves.
+  GtkEventController* motion = gtk_event_controller_motion_new();
+  gtk_event_controller_set_propagation_phase(motion, GTK_PHASE_CAPTURE);
+  const auto moved = +[](GtkEventControllerMotion*, double x, double y, PreviewWebView* self) {
+    self->pointer_ = ZoomAnchor{x, y};
+  };
+  g_signal_connect(motion, "enter", G_CALLBACK(moved), this);
+  g_signal_connect(motion, "motion", G_CALLBACK(moved), this);
+  g_signal_connect(motion, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, PreviewWebView* self) {
+    self->pointer_.reset();
+  }), this);
+  gtk_widget_add_controller(widget(), motion);
 
   GtkGesture* pinch = gtk_gesture_zoom_new();
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(pinch), GTK_PHASE_CAPTURE);
-  g_signal_connect(pinch, "scale-changed", G_CALLBACK(+[](GtkGestureZoom*, double scale, PreviewWebView* self) {
-    if (self->onPinch) self->onPinch(scale, false);
+  // A pinch keeps the text between the fingers where it is.
+  g_signal_connect(pinch, "scale-changed", G_CALLBACK(+[](GtkGestureZoom* gesture, double scale, PreviewWebView* self) {
+    if (!self->onPinch) return;
+    self->zoomAnchor_ = gestureCentre(GTK_GESTURE(gesture));
+    self->onPinch(scale, false);
+    self->zoomAnchor_.reset();
   }), this);
   g_signal_connect(pinch, "end", G_CALLBACK(+[](GtkGesture* gesture, GdkEventSequence*, PreviewWebView* self) {
-    if (self->onPinch) self->onPinch(gtk_gesture_zoom_get_scale_delta(GTK_GESTURE_ZOOM(gesture)), true);
+    if (!self->onPinch) return;
+    self->zoomAnchor_ = gestureCentre(gesture);
+    self->onPinch(gtk_gesture_zoom_get_scale_delta(GTK_GESTURE_ZOOM(gesture)), true);
+    self->zoomAnchor_.reset();
   }), this);
   gtk_widget_add_controller(widget(), GTK_EVENT_CONTROLLER(pinch));
 }
@@ -155,7 +177,27 @@ PreviewWebView::~PreviewWebView() {
   g_object_unref(view_);
 }
 
-void PreviewWebView::setZoom(double zoom) { webkit_web_view_set_zoom_level(view_, zoom); }
+void PreviewWebView::setZoom(double zoom) {
+  const double old = webkit_web_view_get_zoom_level(view_);
+  if (zoom == old) return;
+  // The page reflows at the new size; the text at the top of the view (or under the
+  // pointer) is noted before and brought back after. The scripts and the zoom reach the
+  // page in the order they are sent.
+  const bool keepPlace = pageLoaded_ && old > 0;
+  if (keepPlace) {
+    evaluate(zoomAnchor_ ? zoomPlaceScript(zoomAnchor_->x / old, zoomAnchor_->y / old) : zoomPlaceScript(-1, 0));
+  }
+  webkit_web_view_set_zoom_level(view_, zoom);
+  if (keepPlace) evaluate(zoomRestoreScript(old / zoom));
+}
+
+std::optional<PreviewWebView::ZoomAnchor> PreviewWebView::gestureCentre(GtkGesture* gesture) {
+  double x = 0;
+  double y = 0;
+  if (!gtk_gesture_get_bounding_box_center(gesture, &x, &y)) return std::nullopt;
+  return ZoomAnchor{x, y};
+}
+
 
 void PreviewWebView::loadPage(const std::string& html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;

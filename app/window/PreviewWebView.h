@@ -57,6 +57,8 @@ class PreviewWebView {
   // view is gone.
   void evaluate(const std::string& script, ScriptResult done = {});
 
+  // Sets the page zoom, keeping the text at the top of the view where it is (or the text
+  // under the pointer, during a Ctrl+wheel or pinch zoom).
   void setZoom(double zoom);
   // How long the last finished load took, from the call to the end of loading.
   double lastLoadMilliseconds() const { return lastLoadMilliseconds_; }
@@ -78,6 +80,12 @@ class PreviewWebView {
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean onDrop(GtkDropTarget*, const GValue*, double, double, gpointer);
   static GdkDragAction onDragMotion(GtkDropTarget*, double, double, gpointer);
+  // A point of the view, in its own pixels.
+  struct ZoomAnchor {
+    double x = 0;
+    double y = 0;
+  };
+  static std::optional<ZoomAnchor> gestureCentre(GtkGesture* gesture);
   void installZoomGestures();
   void startLoad(const std::string& html);
   void markLoaded();
@@ -98,6 +106,8 @@ class PreviewWebView {
   std::vector<std::function<void()>> loadWaiters_;
   gint64 loadStarted_ = 0;
   double wheelSteps_ = 0;  // of a smooth scroll, not yet a whole step
+  std::optional<ZoomAnchor> zoomAnchor_;  // while a wheel or pinch zoom is being applied
+  std::optional<ZoomAnchor> pointer_;     // while the pointer is over the view
   double lastLoadMilliseconds_ = 0;
 };
 

@@ -1,11 +1,13 @@
 #include "app/window/PrintDialog.h"
 
+#include <adwaita.h>
 #include <gtk/gtkunixprint.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "app/core/GObjectPtr.h"
+#include "app/window/AccessibleNames.h"
 #include "app/window/ExportDialog.h"
 #include "app/window/PdfPrinting.h"
 
@@ -23,12 +25,11 @@ struct Dialog {
 };
 
 void showFailure(GtkWindow* parent, const std::string& detail) {
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* alert = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", kPrintFailure);
-  if (!detail.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", detail.c_str());
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_signal_connect(alert, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+  GtkWidget* alert = adw_message_dialog_new(parent, kPrintFailure, detail.empty() ? nullptr : detail.c_str());
+  adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(alert), "ok", "_OK");
+  nameMnemonicButtonsByTheirText(alert);
+  gtk_window_set_modal(GTK_WINDOW(alert), TRUE);
+  // A response closes the dialog, which destroys it.
   gtk_window_present(GTK_WINDOW(alert));
 }
 

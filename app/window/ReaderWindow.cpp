@@ -7,10 +7,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/core/DocumentTitle.h"
 #include "app/core/LocalFileRules.h"
 #include "app/core/Navigation.h"
+#include "app/core/PageScripts.h"
 #include "app/window/Focus.h"
-#include "app/window/ToolbarDialog.h"
 #include "app/core/WindowGeometry.h"
 #include "app/core/PreviewPage.h"
 #include "markdown/HTMLRenderer.h"
@@ -20,9 +21,6 @@ namespace wren {
 namespace {
 
 constexpr const char* kWindowKey = "wren-reader-window";
-
-// Commands that arrive with later features: present in menus and toolbar, disabled for now.
-
 
 std::optional<WindowSize> workAreaSize() {
   GdkDisplay* display = gdk_display_get_default();
@@ -46,13 +44,21 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
                            ReaderServices& services)
     : document_(document),
       services_(services),
-      window_(GTK_WINDOW(gtk_application_window_new(application))),
+      window_(GTK_WINDOW(adw_application_window_new(application))),
       preview_(services.settings->storedZoom()),
-      toolbar_(buildReaderToolbar()),
-      previewFind_(preview_.view(), toolbar_.searchEntry) {
+      header_(buildReaderHeaderBar(services.primaryMenu)),
+      previewFind_(preview_, header_.searchEntry, header_.searchCount) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
-  gtk_window_set_title(window_, document.displayName().c_str());
-  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
+  // The header bar shows the name over its folder. The desktop lists windows by their
+  // titles alone: there the folder follows the name, so two README.md are told apart. The
+  // welcome document's folder is the program's own and tells the reader nothing.
+  adw_window_title_set_title(header_.title, document.displayName().c_str());
+  if (document.isResourceDocument()) {
+    gtk_window_set_title(window_, document.displayName().c_str());
+  } else {
+    adw_window_title_set_subtitle(header_.title, folderLabel(document.path()).c_str());
+    gtk_window_set_title(window_, nameWithFolder(document.path()).c_str());
+  }
   gtk_widget_set_size_request(GTK_WIDGET(window_), kMinimumWindowSize.width, kMinimumWindowSize.height);
   WindowSize size = services.settings->windowSize().value_or(initialWindowSize(workAreaSize()));
   gtk_window_set_default_size(window_, size.width, size.height);
@@ -113,8 +119,12 @@ void ReaderWindow::buildLayout() {
   gtk_widget_set_visible(source_.widget(), FALSE);  // the window opens on the preview alone
   gtk_widget_set_vexpand(GTK_WIDGET(split_), TRUE);
 
-  if (auto items = services_.settings->toolbarItems()) showToolbarItems(toolbar_, *items);
-  // A notice above the page while the file cannot be read; the page keeps its last text.
+  if (auto items = services_.settings->toolbarItems()) showHeaderBarItems(header_, *items);
+  g_signal_connect_swapped(header_.findBar, "notify::search-mode-enabled", G_CALLBACK(+[](ReaderWindow* self) {
+    if (!self->isFindBarShown()) self->findBarClosed();
+  }), this);
+  // A notice above the page while the file cannot be read (the page keeps its last text),
+  // or when it holds nothing to read.
   problemBar_ = GTK_INFO_BAR(gtk_info_bar_new());
   gtk_info_bar_set_message_type(problemBar_, GTK_MESSAGE_WARNING);
   problemLabel_ = GTK_LABEL(gtk_label_new(nullptr));
@@ -123,13 +133,15 @@ void ReaderWindow::buildLayout() {
   gtk_info_bar_add_child(problemBar_, GTK_WIDGET(problemLabel_));
   gtk_info_bar_set_revealed(problemBar_, FALSE);
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_append(GTK_BOX(column), toolbar_.bar);
-  gtk_box_append(GTK_BOX(column), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL));
+  gtk_box_append(GTK_BOX(column), header_.bar);
+  gtk_box_append(GTK_BOX(column), GTK_WIDGET(header_.findBar));
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
   gtk_box_append(GTK_BOX(column), pictureNotice_.widget());
   buildOutline();
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(outerSplit_));
-  gtk_window_set_child(window_, column);
+  toasts_ = ADW_TOAST_OVERLAY(adw_toast_overlay_new());
+  adw_toast_overlay_set_child(toasts_, column);
+  adw_application_window_set_content(ADW_APPLICATION_WINDOW(window_), GTK_WIDGET(toasts_));
 }
 
 void ReaderWindow::installActions() {
@@ -141,7 +153,6 @@ void ReaderWindow::installActions() {
       {"toggle-markdown", [](ReaderWindow& w) { w.toggleMarkdown(); }},
       {"copy", [](ReaderWindow& w) { w.copySelection(); }},
       {"select-all", [](ReaderWindow& w) { w.selectAll(); }},
-      {"toggle-toolbar", [](ReaderWindow& w) { w.toggleToolbar(); }},
       {"close", [](ReaderWindow& w) { gtk_window_close(w.window_); }},
       {"print", [](ReaderWindow& w) { w.print(); }},
       {"page-setup", [](ReaderWindow& w) { w.runPageSetup(); }},
@@ -155,17 +166,17 @@ void ReaderWindow::installActions() {
       {"zoom-in", [](ReaderWindow& w) { w.zoomBy(Settings::kZoomStep); }},
       {"zoom-out", [](ReaderWindow& w) { w.zoomBy(1 / Settings::kZoomStep); }},
       {"actual-size", [](ReaderWindow& w) { w.services_.setZoom(1.0, true); }},
-      {"customize-toolbar", [](ReaderWindow& w) { w.customizeToolbar(); }},
       {"toggle-outline", [](ReaderWindow& w) { w.toggleOutline(); }},
       {"go-to-heading", [](ReaderWindow& w) { w.goToHeading(); }},
+      {"show-primary-menu", [](ReaderWindow& w) { gtk_menu_button_popup(w.header_.menuButton); }},
   };
   for (const Entry& entry : kEntries) {
-    // "Show Toolbar" and "Show Outline" carry their state: the menu shows a check mark.
+    // The two panes' commands carry whether the pane is shown: the menu shows a check mark
+    // and the header bar's toggle is pressed.
     const std::string_view name = entry.name;
-    GSimpleAction* action =
-        name == "toggle-toolbar" || name == "toggle-outline"
-            ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(name == "toggle-toolbar"))
-            : g_simple_action_new(entry.name, nullptr);
+    GSimpleAction* action = name == "toggle-markdown" || name == "toggle-outline"
+                                ? g_simple_action_new_stateful(entry.name, nullptr, g_variant_new_boolean(FALSE))
+                                : g_simple_action_new(entry.name, nullptr);
     g_object_set_data(G_OBJECT(action), "wren-run", reinterpret_cast<gpointer>(entry.run));
     // The window's action map owns the action, so the window outlives it.
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant*, gpointer data) {
@@ -176,6 +187,17 @@ void ReaderWindow::installActions() {
     g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(action));
     g_object_unref(action);
   }
+  // The button of a notice about an export opens the file written.
+  GSimpleAction* openExport = g_simple_action_new("open-export", G_VARIANT_TYPE_STRING);
+  g_signal_connect(openExport, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* path, gpointer data) {
+    ReaderWindow* reader = fromWindow(static_cast<GtkWindow*>(data));
+    if (reader == nullptr) return;
+    char* uri = g_filename_to_uri(g_variant_get_string(path, nullptr), nullptr, nullptr);
+    if (uri != nullptr) reader->services_.launcher.openURI(reader->window_, uri);
+    g_free(uri);
+  }), window_);
+  g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(openExport));
+  g_object_unref(openExport);
   applyZoom(services_.settings->storedZoom());
 }
 
@@ -208,6 +230,7 @@ void ReaderWindow::reload(bool initial) {
     std::string page = previewPage(document_.markdown(), document_.displayName());
     show(std::move(page), static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
   }
+  updateNotice();
   // A hidden source pane is filled when it is shown: highlighting a large file takes longer
   // than rendering it, and nobody sees it until then.
   sourceStale_ = true;
@@ -217,7 +240,10 @@ void ReaderWindow::reload(bool initial) {
 void ReaderWindow::fillSourcePane() {
   if (!sourceStale_) return;
   gint64 started = g_get_monotonic_time();
-  source_.show(document_.text(), services_.settings->storedZoom());
+  // Binary data is garbage as text too.
+  static const std::string nothing;
+  source_.show(document_.contentKind() == ContentKind::Binary ? nothing : document_.text(),
+               services_.settings->storedZoom());
   lastSourceMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
   sourceStale_ = false;
 }
@@ -225,8 +251,28 @@ void ReaderWindow::fillSourcePane() {
 void ReaderWindow::present() { gtk_window_present(window_); }
 
 void ReaderWindow::showReadProblem(const std::optional<std::string>& message) {
-  if (message) gtk_label_set_text(problemLabel_, (*message + " The page shows its last contents.").c_str());
-  gtk_info_bar_set_revealed(problemBar_, message.has_value());
+  readProblem_ = message;
+  updateNotice();
+}
+
+void ReaderWindow::updateNotice() {
+  // A file that cannot be read at the moment comes first; then one with nothing to read.
+  std::optional<std::string> text;
+  GtkMessageType type = GTK_MESSAGE_WARNING;
+  if (readProblem_) {
+    text = *readProblem_ + " The page shows its last contents.";
+  } else if ((text = contentNotice(document_.contentKind(), document_.displayName()))) {
+    type = GTK_MESSAGE_INFO;
+  }
+  if (text) {
+    gtk_info_bar_set_message_type(problemBar_, type);
+    gtk_label_set_text(problemLabel_, text->c_str());
+  }
+  gtk_info_bar_set_revealed(problemBar_, text.has_value());
+}
+
+std::string ReaderWindow::noticeText() const {
+  return gtk_info_bar_get_revealed(problemBar_) ? gtk_label_get_text(problemLabel_) : "";
 }
 
 bool ReaderWindow::isMarkdownVisible() const { return gtk_widget_get_visible(source_.widget()); }
@@ -241,12 +287,26 @@ void ReaderWindow::toggleMarkdown() {
     if (source_.hasFocus()) gtk_widget_grab_focus(preview_.widget());
     gtk_widget_set_visible(source_.widget(), FALSE);
   }
-  updateMarkdownButton(toolbar_, isMarkdownVisible());
-  if (services_.markdownVisibilityChanged) services_.markdownVisibilityChanged(*this);
+  updateMarkdownButton(header_, isMarkdownVisible());
+  GAction* action = g_action_map_lookup_action(G_ACTION_MAP(window_), "toggle-markdown");
+  g_simple_action_set_state(G_SIMPLE_ACTION(action), g_variant_new_boolean(isMarkdownVisible()));
 }
 
+namespace {
+
+// The text field that has the keyboard focus, if one has: Copy and Select All are its own
+// there (the window's shortcuts see the keys before the field does).
+GtkWidget* focusedTextField(GtkWindow* window) {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+  return focus != nullptr && GTK_IS_EDITABLE(focus) ? focus : nullptr;
+}
+
+}  // namespace
+
 void ReaderWindow::copySelection() {
-  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
+  if (GtkWidget* field = focusedTextField(window_)) {
+    gtk_widget_activate_action(field, "clipboard.copy", nullptr);
+  } else if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "copy-clipboard");
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_COPY);
@@ -254,23 +314,41 @@ void ReaderWindow::copySelection() {
 }
 
 void ReaderWindow::selectAll() {
-  if (holdsFocus(GTK_WIDGET(source_.textView()))) {
+  if (GtkWidget* field = focusedTextField(window_)) {
+    gtk_widget_activate_action(field, "selection.select-all", nullptr);
+  } else if (holdsFocus(GTK_WIDGET(source_.textView()))) {
     g_signal_emit_by_name(source_.textView(), "select-all", TRUE);
   } else {
     webkit_web_view_execute_editing_command(preview_.view(), WEBKIT_EDITING_COMMAND_SELECT_ALL);
   }
 }
 
-void ReaderWindow::toggleToolbar() {
-  bool shown = !gtk_widget_get_visible(toolbar_.bar);
-  gtk_widget_set_visible(toolbar_.bar, shown);
-  GAction* action = g_action_map_lookup_action(G_ACTION_MAP(window_), "toggle-toolbar");
-  g_simple_action_set_state(G_SIMPLE_ACTION(action), g_variant_new_boolean(shown));
+void ReaderWindow::showNotice(const std::string& text, const char* button, const char* action, GVariant* target) {
+  lastNotice_ = text;
+  AdwToast* toast = adw_toast_new(text.c_str());
+  if (button != nullptr && action != nullptr) {
+    adw_toast_set_button_label(toast, button);
+    adw_toast_set_action_name(toast, action);
+    if (target != nullptr) adw_toast_set_action_target_value(toast, target);
+  } else if (target != nullptr) {
+    g_variant_unref(g_variant_ref_sink(target));
+  }
+  adw_toast_overlay_add_toast(toasts_, toast);
 }
 
 void ReaderWindow::openLink(const std::string& url) {
-  followLink(window_, url, services_.launcher,
-             [this](const std::string& path) { services_.controller->openDocuments({path}); });
+  followLink(window_, url, services_.launcher, [this](const std::string& path, const std::string& anchor) {
+    // Another document (opened, or brought forward) at the anchor the link names.
+    ReaderDocument* opened = services_.controller->open(path, OpenOrigin::Document);
+    if (opened == nullptr || anchor.empty()) return;
+    if (auto* reader = dynamic_cast<ReaderWindow*>(opened->view())) reader->goToAnchor(anchor);
+  });
+}
+
+void ReaderWindow::goToAnchor(const std::string& id) {
+  whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), id] {
+    if (auto window = weak.lock(); window && *window) (*window)->preview_.evaluate(scrollToAnchorScript(id));
+  });
 }
 
 void ReaderWindow::applyZoom(double zoom) {
@@ -282,18 +360,12 @@ void ReaderWindow::applyZoom(double zoom) {
   };
   enable("zoom-in", zoom < Settings::kMaxZoom);
   enable("zoom-out", zoom > Settings::kMinZoom);
+  showZoom(header_, zoom);
 }
 
 void ReaderWindow::zoomBy(double factor) { services_.setZoom(services_.settings->storedZoom() * factor, true); }
 
-void ReaderWindow::applyToolbarItems(const std::vector<std::string>& items) { showToolbarItems(toolbar_, items); }
-
-void ReaderWindow::customizeToolbar() {
-  showToolbarDialog(window_, services_.settings->toolbarItems().value_or(defaultToolbarItems()),
-                    [setItems = services_.setToolbarItems](const std::optional<std::vector<std::string>>& items) {
-                      setItems(items);
-                    });
-}
+void ReaderWindow::applyHeaderBarItems(const std::vector<std::string>& items) { showHeaderBarItems(header_, items); }
 
 void ReaderWindow::rememberSize() {
   rememberOutlineWidth();

@@ -1,7 +1,9 @@
 #pragma once
-// The window of one document: the toolbar above a split pane with the (initially hidden)
-// Markdown source on the left and the preview on the right.
+// The window of one document: the header bar (with the find bar below it when finding)
+// above a split pane with the (initially hidden) Markdown source on the left and the
+// preview on the right. Short notices show as toasts at the bottom.
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -17,7 +19,7 @@
 #include "app/window/PictureNotice.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
-#include "app/window/ReaderWindowToolbar.h"
+#include "app/window/ReaderHeaderBar.h"
 #include "app/core/Settings.h"
 #include "app/window/SourcePane.h"
 
@@ -29,15 +31,19 @@ class ReaderWindow;
 struct ReaderServices {
   DocumentController* controller = nullptr;
   Settings* settings = nullptr;
-  // Told when a window's source pane is shown or hidden (the menu title follows it).
-  std::function<void(ReaderWindow&)> markdownVisibilityChanged;
+  // The main menu every window's menu button opens.
+  GMenuModel* primaryMenu = nullptr;
   // Where links that leave the page go.
   SystemLauncher launcher = SystemLauncher::desktop();
   // The zoom of every window: limited, applied at once to all of them, and (when asked to)
   // remembered; a pinch remembers only its end.
   std::function<void(double zoom, bool remember)> setZoom;
-  // The toolbar items of every window; nothing restores the defaults.
-  std::function<void(const std::optional<std::vector<std::string>>& items)> setToolbarItems;
+  // The header bar items of every window; nothing restores the defaults.
+  std::function<void(const std::optional<std::vector<std::string>>& items)> setHeaderBarItems;
+  // The outline of every window that has one, and of windows opened later.
+  std::function<void(bool shown)> setOutlineShown;
+  // Light or dark, for every window, remembered.
+  std::function<void(StylePreference style)> setStyle;
   // Folders outside a project whose files its documents may show and export, as the user
   // allowed them from the picture notice, by project folder; for this run of the reader.
   std::map<std::string, std::vector<std::string>> allowedFolders;
@@ -61,9 +67,7 @@ class ReaderWindow final : public DocumentView {
   void applyZoom(double zoom);
   // Zoom In and Zoom Out: the stored zoom times the factor, for every window.
   void zoomBy(double factor);
-  void applyToolbarItems(const std::vector<std::string>& items);
-  // The Customize Toolbar dialog.
-  void customizeToolbar();
+  void applyHeaderBarItems(const std::vector<std::string>& items);
 
   // Find (ReaderWindowFind.cpp): in the source pane when it has the focus, else in the page.
   void find();
@@ -76,8 +80,13 @@ class ReaderWindow final : public DocumentView {
   // more; its state and width are the user's, for every window.
   bool isOutlineVisible() const;
   void toggleOutline();
+  // Shows or hides the outline (nothing shows it for a document without one).
+  void showOutline(bool shown);
   // Scrolls the page (and the source, when shown) to the heading.
   void goTo(const OutlineEntry& heading);
+  // Once the page has loaded, scrolls it to the element with this id (a link from another
+  // document named it), opening the closed `details` around it.
+  void goToAnchor(const std::string& id);
   // The Go to Heading popover; nothing for a document without an outline.
   GtkPopover* goToHeading();
   OutlinePanel& outline() { return outline_; }
@@ -87,10 +96,20 @@ class ReaderWindow final : public DocumentView {
   double outlineFirstFrameMilliseconds() const { return outlineFirstFrame_.value_or(-1); }
   // The source pane is shown and has the keyboard focus (its text or its find bar).
   bool sourceHasFocus() const;
-  ReaderToolbar& toolbar() { return toolbar_; }
+  ReaderHeaderBar& header() { return header_; }
+  // Whether the find bar below the header bar is open.
+  bool isFindBarShown() const { return gtk_search_bar_get_search_mode(header_.findBar); }
+
+  // A short notice at the bottom of the window, with a button when `action` is given
+  // (a detailed "win." action); the last one's text, for tests.
+  void showNotice(const std::string& text, const char* button = nullptr, const char* action = nullptr,
+                  GVariant* target = nullptr);
+  const std::string& lastNotice() const { return lastNotice_; }
 
   // Whether the notice that the file cannot be read is up.
-  bool readProblemShown() const { return gtk_info_bar_get_revealed(problemBar_); }
+  bool readProblemShown() const { return readProblem_.has_value() && gtk_info_bar_get_revealed(problemBar_); }
+  // The notice above the page (the file cannot be read now, is empty, is not text), or "".
+  std::string noticeText() const;
   void toggleMarkdown();
   void whenPageLoaded(std::function<void()> task) { preview_.whenPageLoaded(std::move(task)); }
 
@@ -128,16 +147,16 @@ class ReaderWindow final : public DocumentView {
   void printLoadedPage();
   void copySelection();
   void selectAll();
-  void toggleToolbar();
+  void findBarClosed();
   void rememberSize();
   void fillSourcePane();
+  void updateNotice();
   GtkPageSetup* pageSetup();
   // What a PDF of this document is finished with.
   PdfFinishing pdfFinishing() const;
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();
-  void showOutline(bool shown);
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
 
@@ -151,10 +170,13 @@ class ReaderWindow final : public DocumentView {
   OutlinePanel outline_;
   std::optional<double> outlineFirstFrame_;
   std::vector<std::function<void()>> outlineWaiters_;
-  ReaderToolbar toolbar_;
-  PreviewFind previewFind_;  // after the toolbar, whose field it uses
-  GtkInfoBar* problemBar_ = nullptr;  // the file cannot be read at the moment
+  ReaderHeaderBar header_;
+  PreviewFind previewFind_;  // after the header bar, whose find field it uses
+  AdwToastOverlay* toasts_ = nullptr;
+  std::string lastNotice_;
+  GtkInfoBar* problemBar_ = nullptr;  // the notice above the page
   GtkLabel* problemLabel_ = nullptr;
+  std::optional<std::string> readProblem_;  // why the file cannot be read at the moment
   PictureNotice pictureNotice_;
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made

@@ -1,11 +1,12 @@
-// Exporting the document: the save dialog, then PDF, Word or Rich Text, and the alert when
-// the file cannot be written.
+// Exporting the document: the save dialog, then PDF, Word or Rich Text, with a notice that
+// offers to open the file, or the alert when it cannot be written.
 
 #include "app/core/AtomicFile.h"
 #include "app/core/BackgroundWork.h"
 #include "app/core/ExportNaming.h"
 #include "app/core/LocalFileRules.h"
 #include "app/window/ReaderWindow.h"
+#include "app/window/RecentDocuments.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
 #include "export/WordExport.h"
@@ -37,7 +38,7 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
                    weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
     const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
     std::string error;
-    const bool written = writeFileAtomically(path, docx, error);
+    const bool written = writeFileAtomically(path, docx, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
       if (auto window = weak.lock(); window && *window) done(written);
     });
@@ -52,7 +53,7 @@ void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> d
     const std::string rtf = RtfExport::makeRtf(md::Markdown::parse(*text), title, folder,
                                                [&folders](const std::string& file) { return mayReadFile(file, folders); });
     std::string error;
-    const bool written = writeFileAtomically(path, rtf, error);
+    const bool written = writeFileAtomically(path, rtf, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {
       if (auto window = weak.lock(); window && *window) done(written);
     });
@@ -75,14 +76,25 @@ void ReaderWindow::exportAs(const ExportFormat& format) {
 }
 
 void ReaderWindow::exportTo(const ExportFormat& format, const std::string& path) {
-  auto reportFailure = [weak = std::weak_ptr<ReaderWindow*>(self_), &format](bool written) {
+  // A notice that offers to open the file, or the alert that it could not be written.
+  auto report = [weak = std::weak_ptr<ReaderWindow*>(self_), &format, path](bool written) {
+    // Open Recent is for documents read, not for the exports the save dialog listed there.
+    forgetRecentFile(path);
     auto window = weak.lock();
-    if (!written && window && *window) showExportFailure((*window)->window_, format);
+    if (!window || !*window) return;
+    if (!written) {
+      showExportFailure((*window)->window_, format);
+      return;
+    }
+    char* name = g_path_get_basename(path.c_str());
+    (*window)->showNotice(std::string("Exported \u201C") + name + "\u201D", "Open", "win.open-export",
+                          g_variant_new_string(path.c_str()));
+    g_free(name);
   };
   switch (format.kind) {
-    case ExportFormat::Pdf: writePDF(path, reportFailure); break;
-    case ExportFormat::Word: writeWord(path, reportFailure); break;
-    case ExportFormat::RichText: writeRTF(path, reportFailure); break;
+    case ExportFormat::Pdf: writePDF(path, report); break;
+    case ExportFormat::Word: writeWord(path, report); break;
+    case ExportFormat::RichText: writeRTF(path, report); break;
   }
 }
 

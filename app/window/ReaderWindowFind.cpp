@@ -1,6 +1,7 @@
 // Find in the reader window: the source pane's find bar while the source has the focus,
-// the toolbar's Find field and the page otherwise.
+// the find bar below the header bar and the page otherwise.
 
+#include "app/window/Focus.h"
 #include "app/window/ReaderWindow.h"
 
 namespace wren {
@@ -12,13 +13,22 @@ void ReaderWindow::find() {
     source_.findBar().show();
     return;
   }
-  if (!gtk_widget_get_visible(toolbar_.bar)) toggleToolbar();
+  gtk_search_bar_set_search_mode(header_.findBar, TRUE);
   previewFind_.focusField();
+}
+
+void ReaderWindow::findBarClosed() {
+  // The page's highlight goes with the bar, and the keys go back to the page.
+  const bool hadFocus = holdsFocus(GTK_WIDGET(header_.findBar));
+  previewFind_.clear();
+  if (hadFocus) gtk_widget_grab_focus(preview_.widget());
 }
 
 void ReaderWindow::findNext() {
   if (sourceHasFocus()) {
     source_.findBar().findNext();
+  } else if (previewFind_.query().empty()) {
+    find();  // nothing to find yet: the field, to type it
   } else {
     previewFind_.findNext();
   }
@@ -27,6 +37,8 @@ void ReaderWindow::findNext() {
 void ReaderWindow::findPrevious() {
   if (sourceHasFocus()) {
     source_.findBar().findPrevious();
+  } else if (previewFind_.query().empty()) {
+    find();
   } else {
     previewFind_.findPrevious();
   }
@@ -46,7 +58,10 @@ void ReaderWindow::useSelectionForFind() {
   preview_.evaluate("window.getSelection().toString()",
                     [weak = std::weak_ptr<ReaderWindow*>(self_)](bool ok, const std::string& text, std::optional<double>) {
                       auto window = weak.lock();
-                      if (ok && !text.empty() && window && *window) (*window)->previewFind_.setQuery(text);
+                      if (!ok || text.empty() || !window || !*window) return;
+                      // The field shows what will be found, without finding it yet.
+                      gtk_search_bar_set_search_mode((*window)->header_.findBar, TRUE);
+                      (*window)->previewFind_.setQuery(text);
                     });
 }
 

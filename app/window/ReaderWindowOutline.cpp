@@ -123,7 +123,7 @@ void ReaderWindow::goTo(const OutlineEntry& heading) {
 
 GtkPopover* ReaderWindow::goToHeading() {
   if (!outlineAvailable()) return nullptr;
-  return showGoToHeading(toolbar_.bar, outline_.entries(), [weak = std::weak_ptr<ReaderWindow*>(self_)](
+  return showGoToHeading(GTK_WIDGET(header_.title), outline_.entries(), [weak = std::weak_ptr<ReaderWindow*>(self_)](
                                                        const OutlineEntry& heading) {
     if (auto window = weak.lock(); window && *window) (*window)->goTo(heading);
   });

@@ -8,6 +8,27 @@
 
 namespace wren {
 
+namespace {
+
+// Printing to a file suggests the document's name with ".pdf" in the document's folder
+// (the welcome document's is the program's own: the Documents folder then), not GTK's
+// "output.pdf" in whatever folder the program was started from.
+std::string suggestedPrintFileURI(const ReaderDocument& document) {
+  std::optional<std::string> folder = exportDirectory(document.path(), document.isResourceDocument());
+  if (!folder) {
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    folder = documents != nullptr ? documents : g_get_home_dir();
+  }
+  char* path = g_build_filename(folder->c_str(), (exportBaseName(document.path()) + ".pdf").c_str(), nullptr);
+  char* uri = g_filename_to_uri(path, nullptr, nullptr);
+  std::string result = uri != nullptr ? uri : "";
+  g_free(uri);
+  g_free(path);
+  return result;
+}
+
+}  // namespace
+
 GtkPageSetup* ReaderWindow::pageSetup() {
   if (!pageSetup_) pageSetup_ = GObjectPtr<GtkPageSetup>::adopt(newReaderPageSetup());
   return pageSetup_.get();
@@ -33,10 +54,16 @@ void ReaderWindow::print() {
 }
 
 void ReaderWindow::printLoadedPage() {
+  // What the dialog chose last time, with a file named after the document unless a file was
+  // chosen then.
+  GObjectPtr<GtkPrintSettings> settings = GObjectPtr<GtkPrintSettings>::adopt(
+      printSettings_ ? gtk_print_settings_copy(printSettings_.get()) : gtk_print_settings_new());
+  if (gtk_print_settings_get(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI) == nullptr) {
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, suggestedPrintFileURI(document_).c_str());
+  }
   // Paper gets the page numbers and title a PDF gets: the page is printed into a finished
   // PDF, which goes to the printer.
-  PrintRequest request{window_, preview_.view(), pageSetup(), printSettings_.get(), pdfFinishing(),
-                       document_.displayName()};
+  PrintRequest request{window_, preview_.view(), pageSetup(), settings.get(), pdfFinishing(), document_.displayName()};
   runPrintDialog(
       request,
       [weak = std::weak_ptr<ReaderWindow*>(self_), settings = services_.settings](const PrintOutcome& chosen) {

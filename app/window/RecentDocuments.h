@@ -1,6 +1,6 @@
 #pragma once
 // File ▸ Open Recent over the freedesktop recent-files list (GtkRecentManager): our files
-// are added there, and the menu shows those of them that still exist.
+// are added there, and the menu shows those of them that still exist and can be read.
 
 #include <gtk/gtk.h>
 
@@ -36,5 +36,9 @@ class RecentDocuments {
   GObjectPtr<GMenu> section_;
   SignalGuard changed_;
 };
+
+// Takes a file the reader wrote (an export) out of the recent-files list, where GTK's file
+// dialog puts the files it saves; now, and again once GTK has added it.
+void forgetRecentFile(const std::string& path);
 
 }  // namespace wren

@@ -1,5 +1,6 @@
 #include "app/window/RemotePictureScheme.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,13 @@
 namespace wren {
 
 namespace {
+
+// Downloads reach public addresses only. Tests and benchmarks serve remote pictures from
+// 127.0.0.1: WREN_TEST_LOOPBACK_PORT names their server's port. A document cannot set it.
+int loopbackPortForTests() {
+  const char* port = g_getenv("WREN_TEST_LOOPBACK_PORT");
+  return port != nullptr ? std::atoi(port) : 0;
+}
 
 struct Download {
   std::shared_ptr<PageRequests> page;
@@ -27,6 +35,7 @@ void downloadOnWorker(GTask* task, gpointer, gpointer taskData, GCancellable*) {
   settings.maxSources = 1;
   settings.maxBytes = limits.remoteBytes;
   settings.cancelled = &download.page->ended;
+  settings.loopbackPortForTests = loopbackPortForTests();
   RemoteImageMap fetched = fetchRemoteImages({download.source}, settings);
   if (auto found = fetched.find(download.source); found != fetched.end()) download.body = std::move(found->second);
   g_task_return_boolean(task, TRUE);

@@ -9,9 +9,9 @@ namespace wren {
 
 namespace {
 
-answer<bool> picture(GtkWindow* window, WebKitWebView* page, std::string path) {
-  return answer<bool>([window, page, path = std::move(path)](std::function<void(bool)> done) {
-    saveWindowPicture(window, page, path, std::move(done));
+answer<bool> picture(GtkWindow* window, WebKitWebView* page, std::string path, GtkPopover* popover = nullptr) {
+  return answer<bool>([window, page, path = std::move(path), popover](std::function<void(bool)> done) {
+    saveWindowPicture(window, page, path, std::move(done), popover);
   });
 }
 
@@ -64,6 +64,24 @@ MainLoopTask ScreenshotRun::run() {
   window = firstReaderWindow();
   if (window == nullptr) co_return;
   co_await answer<bool>([&](std::function<void(bool)> done) { window->writeRTF(file("7-export.rtf"), done); });
+  window = firstReaderWindow();
+  if (window == nullptr) co_return;
+
+  gtk_menu_button_popup(window->header().menuButton);
+  co_await pause(600);
+  co_await picture(window->window(), window->preview().view(), file("8-primary-menu.png"),
+                   gtk_menu_button_get_popover(window->header().menuButton));
+  gtk_menu_button_popdown(window->header().menuButton);
+  app_.showPreferences();
+  co_await pause(600);
+  if (GtkWindow* preferences = app_.preferences().window()) {
+    co_await picture(preferences, nullptr, file("9-preferences.png"));
+    gtk_window_close(preferences);
+  }
+  GtkWindow* shortcuts = app_.showShortcuts();
+  co_await pause(600);
+  co_await picture(shortcuts, nullptr, file("10-shortcuts.png"));
+  gtk_window_close(shortcuts);
 }
 
 }  // namespace wren

@@ -2,6 +2,7 @@
 
 #include "app/window/EntryKeys.h"
 #include "app/window/Focus.h"
+#include "app/window/MatchCount.h"
 
 #include <utility>
 
@@ -171,11 +172,7 @@ void SourceFindBar::updateCount() {
     gtk_widget_remove_css_class(GTK_WIDGET(entry_), "error");
     return;
   }
-  const std::string text = matchCount_ == 0 ? std::string("No matches")
-                           : currentMatch_ > 0
-                               ? std::to_string(currentMatch_) + " of " + std::to_string(matchCount_)
-                               : std::to_string(matchCount_) + (matchCount_ == 1 ? " match" : " matches");
-  gtk_label_set_text(count_, text.c_str());
+  gtk_label_set_text(count_, matchCountText(static_cast<unsigned>(currentMatch_), static_cast<unsigned>(matchCount_)).c_str());
 }
 
 }  // namespace wren

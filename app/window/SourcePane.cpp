@@ -46,6 +46,7 @@ constexpr RoleColour kRoleColours[] = {
 
 SourcePane::SourcePane()
     : column_(GObjectPtr<GtkWidget>::sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
+      colouringOff_(gtk_label_new("Colouring is off for files this large.")),
       scroller_(gtk_scrolled_window_new()),
       textView_(GTK_TEXT_VIEW(gtk_text_view_new())),
       findBar_(textView_),
@@ -54,6 +55,17 @@ SourcePane::SourcePane()
   gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), GTK_WIDGET(textView_));
   gtk_widget_set_vexpand(scroller_, TRUE);
   gtk_box_append(GTK_BOX(widget()), findBar_.widget());
+  // Said once, above the text, rather than leaving the reader to wonder where the colours went.
+  gtk_widget_add_css_class(colouringOff_, "dim-label");
+  gtk_widget_add_css_class(colouringOff_, "caption");
+  gtk_label_set_xalign(GTK_LABEL(colouringOff_), 0);
+  gtk_label_set_wrap(GTK_LABEL(colouringOff_), TRUE);
+  gtk_widget_set_margin_start(colouringOff_, 14);
+  gtk_widget_set_margin_end(colouringOff_, 14);
+  gtk_widget_set_margin_top(colouringOff_, 6);
+  gtk_widget_set_margin_bottom(colouringOff_, 6);
+  gtk_widget_set_visible(colouringOff_, FALSE);
+  gtk_box_append(GTK_BOX(widget()), colouringOff_);
   gtk_box_append(GTK_BOX(widget()), scroller_);
   gtk_widget_set_size_request(widget(), 240, -1);
 
@@ -130,6 +142,22 @@ GdkRGBA SourcePane::backgroundColour() const {
 
 void SourcePane::applyFont(double zoom) {
   if (zoom == zoom_) return;
+  // The line at the top of the view stays at the top at the new size.
+  GtkTextMark* top = nullptr;
+  GdkRectangle visible{};
+  gtk_text_view_get_visible_rect(textView_, &visible);
+  if (zoom_ > 0 && visible.y > 0 && gtk_widget_get_mapped(GTK_WIDGET(textView_))) {
+    GtkTextIter at;
+    gtk_text_view_get_iter_at_location(textView_, &at, visible.x, visible.y);
+    gtk_text_iter_set_line_offset(&at, 0);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(textView_);
+    top = gtk_text_buffer_get_mark(buffer, "wren-zoom-top");
+    if (top == nullptr) {
+      top = gtk_text_buffer_create_mark(buffer, "wren-zoom-top", &at, TRUE);
+    } else {
+      gtk_text_buffer_move_mark(buffer, top, &at);
+    }
+  }
   zoom_ = zoom;
   int size = static_cast<int>(std::lround(13 * zoom));
   std::string css = "textview.wren-source { font-family: monospace; font-size: " +
@@ -141,6 +169,8 @@ void SourcePane::applyFont(double zoom) {
   int spacing = std::max(1, static_cast<int>(std::lround(size * 0.15)));
   gtk_text_view_set_pixels_below_lines(textView_, spacing);
   gtk_text_view_set_pixels_inside_wrap(textView_, spacing);
+  // Scrolling to a mark waits until the text is laid out again.
+  if (top != nullptr) gtk_text_view_scroll_to_mark(textView_, top, 0, TRUE, 0, 0);
 }
 
 void SourcePane::show(const std::string& text, double zoom) {
@@ -157,11 +187,11 @@ void SourcePane::show(const std::string& text, double zoom) {
     }
   }
   gtk_text_buffer_set_text(buffer, shown.c_str(), static_cast<int>(shown.size()));
-  applyHighlighting(shown);
+  gtk_widget_set_visible(colouringOff_, !applyHighlighting(shown));
   findBar_.textReplaced();
 }
 
-void SourcePane::applyHighlighting(const std::string& text) {
+bool SourcePane::applyHighlighting(const std::string& text) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(textView_);
   GtkTextIter start;
   GtkTextIter end;
@@ -171,7 +201,7 @@ void SourcePane::applyHighlighting(const std::string& text) {
   std::u16string utf16 = toUtf16(text);
   HighlightResult result =
       SourceHighlighter::highlight(std::u16string_view(utf16), FontDescription{"monospace", 13 * zoom_});
-  if (!result.highlighted) return;
+  if (!result.highlighted) return false;
   if (auto frontMatter = md::readFrontMatter(text))
     SourceHighlighter::markFrontMatter(result, utf16, toUtf16(std::string_view(text).substr(0, frontMatter->byteLength)).size());
   // The buffer counts characters; the highlighter counts UTF-16 units.
@@ -189,6 +219,7 @@ void SourcePane::applyHighlighting(const std::string& text) {
     if (span.attributes.font == FontVariant::italic) gtk_text_buffer_apply_tag_by_name(buffer, "italic", &start, &end);
     if (span.attributes.strikethrough) gtk_text_buffer_apply_tag_by_name(buffer, "strike", &start, &end);
   }
+  return true;
 }
 
 }  // namespace wren

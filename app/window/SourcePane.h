@@ -32,6 +32,9 @@ class SourcePane {
   // The text view or the find bar has the keyboard focus.
   bool hasFocus() const;
 
+  // Whether the text is too long to colour, which a line above it says.
+  bool colouringOff() const { return gtk_widget_get_visible(colouringOff_); }
+
   // The colours the pane shows: its plain text, a highlighter role's tag ("link",
   // "secondary" …) and its background.
   GdkRGBA plainTextColour() const;
@@ -40,11 +43,13 @@ class SourcePane {
 
  private:
   void applyFont(double zoom);
-  void applyHighlighting(const std::string& text);
+  // False when the text was too long to colour.
+  bool applyHighlighting(const std::string& text);
   void updatePalette();
 
   GObjectPtr<GtkWidget> column_;
-  GtkWidget* scroller_;    // owned by column_
+  GtkWidget* colouringOff_;  // owned by column_
+  GtkWidget* scroller_;      // owned by column_
   GtkTextView* textView_;  // owned by scroller_
   SourceFindBar findBar_;  // its widget is owned by column_
   GObjectPtr<GtkCssProvider> fontCss_;

@@ -88,41 +88,11 @@ void collectTitles(GMenuModel* menu, std::vector<std::string>& titles) {
   }
 }
 
-std::vector<std::string> fileMenuTitles(GMenuModel* bar) {
+// The File commands: the titles of the main menu's file section.
+std::vector<std::string> fileMenuTitles(GMenuModel* fileSection) {
   std::vector<std::string> titles;
-  for (int i = 0; i < g_menu_model_get_n_items(bar); ++i) {
-    char* title = nullptr;
-    g_menu_model_get_item_attribute(bar, i, G_MENU_ATTRIBUTE_LABEL, "s", &title);
-    const bool file = g_strcmp0(title, "File") == 0;
-    g_free(title);
-    if (!file) continue;
-    GMenuModel* submenu = g_menu_model_get_item_link(bar, i, G_MENU_LINK_SUBMENU);
-    if (submenu != nullptr) {
-      collectTitles(submenu, titles);
-      g_object_unref(submenu);
-    }
-  }
+  collectTitles(fileSection, titles);
   return titles;
-}
-
-// The texts of the labels in a window, depth first, each once.
-std::vector<std::string> labelTexts(GtkWidget* root) {
-  std::vector<std::string> texts;
-  std::vector<GtkWidget*> pending = {root};
-  while (!pending.empty()) {
-    GtkWidget* widget = pending.back();
-    pending.pop_back();
-    if (GTK_IS_LABEL(widget)) {
-      std::string text = gtk_label_get_text(GTK_LABEL(widget));
-      if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
-    }
-    std::vector<GtkWidget*> children;
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
-      children.push_back(child);
-    }
-    pending.insert(pending.end(), children.rbegin(), children.rend());
-  }
-  return texts;
 }
 
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
@@ -190,7 +160,7 @@ ReaderWindow* UISelfTest::sampleWindow() const {
 }
 
 MainLoopTask UISelfTest::run() {
-  const std::vector<std::string> titles = fileMenuTitles(G_MENU_MODEL(app_.menu().model.get()));
+  const std::vector<std::string> titles = fileMenuTitles(G_MENU_MODEL(app_.menu().fileSection.get()));
   record(std::none_of(titles.begin(), titles.end(),
                       [](const std::string& t) { return t.starts_with("New") || t.starts_with("Save"); }),
          "File menu has no New or Save");
@@ -215,7 +185,7 @@ MainLoopTask UISelfTest::run() {
 
   std::vector<std::string> labels;
   if (window != nullptr) {
-    for (const auto& [identifier, label] : shownToolbarLabels(window->toolbar())) labels.push_back(label);
+    for (const auto& [identifier, label] : shownHeaderBarLabels(window->header())) labels.push_back(label);
   }
   const auto hasLabel = [&](const char* label) { return std::find(labels.begin(), labels.end(), label) != labels.end(); };
   record(hasLabel("View Markdown") && hasLabel("Print") && hasLabel("PDF") && hasLabel("Word"),
@@ -249,7 +219,7 @@ MainLoopTask UISelfTest::run() {
          "View Markdown shows the source");
   std::string markdownLabel;
   if (window != nullptr) {
-    for (const auto& [identifier, label] : shownToolbarLabels(window->toolbar())) {
+    for (const auto& [identifier, label] : shownHeaderBarLabels(window->header())) {
       if (identifier.ends_with("ViewMarkdown")) markdownLabel = label;
     }
   }
@@ -296,7 +266,7 @@ MainLoopTask UISelfTest::run() {
 
   app_.showAbout();
   co_await pause(100);
-  const std::vector<std::string> about = labelTexts(GTK_WIDGET(app_.aboutWindow()->window()));
+  const std::vector<std::string> about = app_.aboutWindow()->contents();
   const auto inAbout = [&](const std::string& text) { return std::find(about.begin(), about.end(), text) != about.end(); };
   record(inAbout(kApplicationName) && inAbout(std::string("Version ") + kVersionText) && inAbout(kLegalNotice) &&
              about.size() == 3,

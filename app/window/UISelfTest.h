@@ -1,9 +1,12 @@
 #pragma once
 // The UI self-test: a scripted check of the running reader, asked for on the command line
 // with --ui-self-test FOLDER --smoke-marker FILE. It writes a sample document and picture
-// into the folder, opens it, looks at the menus, toolbar and page, toggles the source pane,
-// exports PDF, Word and Rich Text and reads them back, changes the file on disk, opens the
-// About window and the welcome document, then writes a report to the marker file and quits.
+// into the folder, opens it, looks at the main menu, the header bar and the page, toggles
+// the source pane, exports PDF, Word and Rich Text and reads them back, changes the file on
+// disk, opens the About window and the welcome document, then writes a report to the marker
+// file and quits. The checks keep their old names (the File menu, the toolbar), which the
+// harness knows them by: the File menu is the main menu's file section, the toolbar the
+// header bar's items.
 // A harness outside reads the report: its first line is "OK" or "FAILED (n)", then one line
 // per check, "ok   name" or "FAIL name", in a fixed order.
 //

@@ -1,6 +1,7 @@
 #include "app/window/WindowPicture.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/core/GObjectPtr.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct Capture {
   GObjectPtr<GtkWidget> window;
   GObjectPtr<WebKitWebView> page;
+  GObjectPtr<GtkWidget> popover;
   std::string path;
   std::function<void(bool)> done;
   GObjectPtr<GdkTexture> pageTexture;
@@ -23,6 +25,21 @@ GdkRGBA windowBackground(GtkWidget* widget) {
   gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), "theme_bg_color", &colour);
   G_GNUC_END_IGNORE_DEPRECATIONS
   return colour;
+}
+
+// Where the popover's surface shows, in the window's coordinates: its place beside the
+// window's surface, less the margins (shadows) each surface has around its widget.
+std::optional<graphene_point_t> popoverOrigin(GtkWidget* window, GtkWidget* popover) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(popover));
+  if (surface == nullptr || !GDK_IS_POPUP(surface) || !gtk_widget_get_mapped(popover)) return std::nullopt;
+  double popoverX = 0;
+  double popoverY = 0;
+  double windowX = 0;
+  double windowY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(popover), &popoverX, &popoverY);
+  gtk_native_get_surface_transform(GTK_NATIVE(window), &windowX, &windowY);
+  return graphene_point_t{static_cast<float>(gdk_popup_get_position_x(GDK_POPUP(surface)) + popoverX - windowX),
+                          static_cast<float>(gdk_popup_get_position_y(GDK_POPUP(surface)) + popoverY - windowY)};
 }
 
 // After a paint the window's render node is complete; compose and save.
@@ -41,6 +58,17 @@ void afterPaint(GdkFrameClock* clock, Capture* capture) {
   if (capture->pageTexture &&
       gtk_widget_compute_bounds(GTK_WIDGET(capture->page.get()), widget, &pageArea)) {
     gtk_snapshot_append_texture(snapshot, capture->pageTexture.get(), &pageArea);
+  }
+  if (capture->popover) {
+    if (const auto origin = popoverOrigin(widget, capture->popover.get())) {
+      GdkPaintable* menu = gtk_widget_paintable_new(capture->popover.get());
+      gtk_snapshot_save(snapshot);
+      gtk_snapshot_translate(snapshot, &*origin);
+      gdk_paintable_snapshot(menu, GDK_SNAPSHOT(snapshot), gtk_widget_get_width(capture->popover.get()),
+                             gtk_widget_get_height(capture->popover.get()));
+      gtk_snapshot_restore(snapshot);
+      g_object_unref(menu);
+    }
   }
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
   if (node == nullptr) return;  // nothing drawn yet: the next frame
@@ -67,9 +95,9 @@ void captureAfterPaint(Capture* capture) {
 }  // namespace
 
 void saveWindowPicture(GtkWindow* window, WebKitWebView* page, const std::string& path,
-                       std::function<void(bool written)> done) {
+                       std::function<void(bool written)> done, GtkPopover* popover) {
   auto* capture = new Capture{GObjectPtr<GtkWidget>::ref(GTK_WIDGET(window)), GObjectPtr<WebKitWebView>::ref(page),
-                              path, std::move(done)};
+                              GObjectPtr<GtkWidget>::ref(GTK_WIDGET(popover)), path, std::move(done)};
   if (page == nullptr) {
     captureAfterPaint(capture);
     return;

@@ -63,6 +63,22 @@ def write_bmp(path, width, height):
             f.write(row)
 
 
+def write_bilevel_png(path, width, height):
+    """A one-bit PNG of zeros: a few kilobytes on disk, width x height pixels decoded."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    packer = zlib.compressobj(9)
+    row = b"\0" * (1 + (width + 7) // 8)
+    data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+                + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
 def tree_rss_kb(pid):
     parents = {}
     for name in os.listdir("/proc"):
@@ -121,7 +137,7 @@ def main():
     web = f"http://127.0.0.1:{server.server_address[1]}"
     env = dict(os.environ, XDG_CONFIG_HOME=f"{scratch}/config", XDG_DATA_HOME=f"{scratch}/data",
                XDG_CACHE_HOME=f"{scratch}/cache", GSK_RENDERER="cairo", GTK_A11Y="none", NO_AT_BRIDGE="1",
-               WREN_REPORT_STARTUP="quit")
+               WREN_REPORT_STARTUP="quit", WREN_TEST_LOOPBACK_PORT=str(server.server_address[1]))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
 
     def document(name, text):
@@ -134,7 +150,13 @@ def main():
         f.write(b"\x5a" * (40 << 20))
     for letter in "abc":
         write_bmp(os.path.join(scratch, f"{letter}.bmp"), 4000, 4000)
+    write_bilevel_png(os.path.join(scratch, "huge.png"), 20000, 20000)
+    wide = "|" + "h|" * 2000 + "\n|" + "-|" * 2000 + "\n" + "|x|\n" * 2000
+    aliases = "---\nbig: &a \"" + "x" * 50000 + "\"\nlist:\n" + "  - *a\n" * 19000 + "---\n\n# Aliases\n"
     cases = {
+        "wide-table": ([document("wide.md", wide)], 120),
+        "aliases": ([document("aliases.md", aliases)], 120),
+        "huge-picture": ([document("huge.md", "# Huge\n\n![x](huge.png)\n")], 120),
         "sixty-queries": ([document("sixty.md", "".join(f"![x](library.so?{i})\n" for i in range(60)))], 120),
         "endless-picture": ([document("endless.md", f"# Endless\n\n![x]({web}/endless.png)\n")], 120),
         "hang-pdf": (["--to", "pdf", document("hang.md", f"# Hang\n\n![x]({web}/hang.png)\n"), "-o",

@@ -141,6 +141,14 @@ const Shape kShapes[] = {
     {"footnotes", [](int n) { return footnotes(n / 8); }},
     {"wide_table", [](int n) { return wideTable(n); }},
     {"long_table", [](int n) { return "| a | b |\n|---|---|\n" + repeat("| c | d |\n", n); }},
+    // A wide header over many one-cell rows: padding the rows must not multiply the two.
+    {"padded_table", [](int n) {
+       return "|" + repeat(" h |", n / 8) + "\n|" + repeat(" - |", n / 8) + "\n" + repeat("c\n", n / 4);
+     }},
+    // Front matter that repeats a long text by alias.
+    {"front_matter_aliases", [](int n) {
+       return "---\nbig: &a \"" + repeat("x", n) + "\"\nlist:\n" + repeat("- *a\n", n / 8) + "---\n";
+     }},
     {"www", [](int n) { return repeat("www.a ", n); }},
     {"schemes", [](int n) { return repeat("http://", n); }},
     {"at_signs", [](int n) { return repeat("a@", n); }},

@@ -263,5 +263,29 @@ TEST(DocumentRules, RecentMenuShowsOurExistingFilesNewestFirst) {
   EXPECT_EQ(shown[1].path, "/docs/mid.md");
 }
 
+TEST(DocumentRules, RecentMenuShowsOnlyDocumentsTheReaderCanShow) {
+  struct Case {
+    const char* path;
+    const char* mimeType;  // as the list records it
+    bool shown;
+  };
+  const Case cases[] = {
+      {"/docs/notes.md", "text/markdown", true},
+      {"/docs/README", "text/markdown", true},   // opened by the reader, which records it so
+      {"/docs/README", "text/plain", true},      // or as a file dialog recorded it
+      {"/docs/notes.txt", "text/plain", true},
+      {"/docs/empty.md", "application/x-zerosize", true},
+      // Exports, listed by the save dialog under this application's name.
+      {"/docs/notes.docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document", false},
+      {"/docs/notes.rtf", "application/rtf", false},
+      {"/docs/notes.pdf", "application/pdf", false},
+      {"/docs/notes.docx", "application/octet-stream", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RecentItem> shown = recentMenuItems({{c.path, true, true, 1, c.mimeType}}, std::nullopt, 10);
+    EXPECT_EQ(shown.size(), c.shown ? 1u : 0u) << c.path << " " << c.mimeType;
+  }
+}
+
 }  // namespace
 }  // namespace wren

@@ -19,6 +19,7 @@ namespace {
 
 using test::runFor;
 using test::runUntil;
+using test::AsOrdinaryUser;
 using test::ScratchFolder;
 
 class RecordingView final : public DocumentView {
@@ -34,27 +35,6 @@ class RecordingView final : public DocumentView {
 // Runs a shell command of the tools under test (mv, cp, sed, ln) on quoted paths.
 void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 std::string shellQuoted(const std::string& path) { return "'" + path + "'"; }
-
-// Works as an ordinary user, tools included: root reads files whatever their permissions
-// say. The saved user stays root, so the test can become root again.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() : wasRoot_(geteuid() == 0) {
-    if (wasRoot_) {
-      EXPECT_EQ(setresuid(65534, 65534, 0), 0);
-    }
-  }
-  ~AsOrdinaryUser() {
-    if (wasRoot_) {
-      EXPECT_EQ(setresuid(0, 0, 0), 0);
-    }
-  }
-  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
- private:
-  bool wasRoot_;
-};
 
 struct Setting {
   ScratchFolder folder;

@@ -1,6 +1,13 @@
 #include "app/core/Settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "TestSupport.h"
 #include "app/core/WindowGeometry.h"
@@ -84,6 +91,26 @@ TEST(Settings, TheOutlinesStateSurvivesARestart) {
   EXPECT_EQ(Settings(path).outlineWidth(), std::nullopt);
 }
 
+TEST(Settings, TheStyleSurvivesARestartAndUnknownNamesFollowTheSystem) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_EQ(Settings(path).style(), StylePreference::FollowSystem);
+  for (StylePreference style : {StylePreference::Dark, StylePreference::Light, StylePreference::FollowSystem}) {
+    Settings(path).setStyle(style);
+    EXPECT_EQ(Settings(path).style(), style);
+  }
+  // Another version's name, or a damaged value, is no choice.
+  for (const char* file : {"[Reader]\nStyle=sepia\n", "[Reader]\nStyle=\n", "[Reader]\nStyle=Dark\n"}) {
+    ScratchFolder::overwrite(path, file);
+    EXPECT_EQ(Settings(path).style(), StylePreference::FollowSystem) << file;
+  }
+  // The zoom and the style are kept side by side.
+  Settings(path).setStyle(StylePreference::Dark);
+  Settings(path).setZoom(1.5);
+  EXPECT_EQ(Settings(path).style(), StylePreference::Dark);
+  EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), 1.5);
+}
+
 TEST(Settings, PageNumbersInPrintAreOnUntilTurnedOffAndStaySo) {
   ScratchFolder folder;
   const std::string path = folder.file("settings.ini");
@@ -128,6 +155,92 @@ TEST(Settings, DefaultPathFollowsXdgConfigHome) {
     g_setenv("XDG_CONFIG_HOME", restore.c_str(), TRUE);
   } else {
     g_unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+// Waits for `work` on the settings file `path`; work blocked for five seconds fails the
+// test and is then let go on, by opening the named pipe `path` it waits for.
+template <typename Work>
+auto finishWithin(Work& work, const std::string& path, const char* what) {
+  if (work.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << what << " blocked";
+    while (work.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
+      for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+        const int fd = open(path.c_str(), flags);
+        if (fd >= 0) close(fd);
+      }
+    }
+  }
+  return work.get();
+}
+
+// The settings file as users keep it (linked from a dotfiles folder, private) and as it
+// should not be (a named pipe, a folder): the reader starts at once with what it can read,
+// and saving never replaces a link, widens the permissions or blocks.
+TEST(Settings, TheFileIsReadWithoutBlockingAndWrittenThroughLinks) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& path)> make;
+    double zoomRead;   // what the start finds
+    bool saved;        // whether a zoom command is kept for the next start
+    std::function<void(const std::string& folder, const std::string& path)> check = [](auto&, auto&) {};
+  };
+  const auto kind = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+  };
+  const Case cases[] = {
+      {"a named pipe", [](auto&, const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, 1.0, false,
+       [&](auto&, const std::string& path) { EXPECT_TRUE(S_ISFIFO(kind(path))); }},
+      {"a link into a dotfiles folder",
+       [](const std::string& folder, const std::string& path) {
+         g_mkdir(std::string(folder + "/dotfiles").c_str(), 0700);
+         ScratchFolder::write(folder + "/dotfiles/settings.ini", "# mine\n[Reader]\nTextZoom=1.5\n");
+         ASSERT_EQ(symlink("../dotfiles/settings.ini", path.c_str()), 0);
+       },
+       1.5, true,
+       [&](const std::string& folder, const std::string& path) {
+         EXPECT_TRUE(S_ISLNK(kind(path)));
+         char* text = nullptr;
+         ASSERT_TRUE(g_file_get_contents((folder + "/dotfiles/settings.ini").c_str(), &text, nullptr, nullptr));
+         EXPECT_NE(std::string(text).find("TextZoom=2"), std::string::npos) << text;
+         EXPECT_NE(std::string(text).find("# mine"), std::string::npos) << text;
+         g_free(text);
+       }},
+      {"a private file",
+       [](auto&, const std::string& path) {
+         ScratchFolder::write(path, "[Reader]\nTextZoom=1.5\n");
+         chmod(path.c_str(), 0600);
+       },
+       1.5, true, [&](auto&, const std::string& path) { EXPECT_EQ(kind(path) & 0777, 0600u); }},
+      {"a folder", [](auto&, const std::string& path) { g_mkdir(path.c_str(), 0700); }, 1.0, false,
+       [&](auto&, const std::string& path) { EXPECT_TRUE(S_ISDIR(kind(path))); }},
+      {"larger than any settings file",
+       [](auto&, const std::string& path) {
+         ScratchFolder::write(path, "[Reader]\nTextZoom=1.5\n#" + std::string(2 << 20, 'x') + "\n");
+       },
+       1.0, false,
+       [&](auto&, const std::string& path) {
+         struct stat info {};
+         EXPECT_EQ(stat(path.c_str(), &info), 0);
+         EXPECT_GT(info.st_size, 2 << 20);  // left as it was
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    g_mkdir(folder.file("config").c_str(), 0700);
+    const std::string path = folder.file("config/settings.ini");
+    c.make(folder.path(), path);
+    auto start = std::async(std::launch::async, [&] { return Settings(path).storedZoom(); });
+    EXPECT_DOUBLE_EQ(finishWithin(start, path, "reading the settings"), c.zoomRead);
+    auto save = std::async(std::launch::async, [&] { return Settings(path).setZoom(2.0); });
+    finishWithin(save, path, "saving the settings");
+    c.check(folder.path(), path);
+    if (c.saved) {
+      EXPECT_DOUBLE_EQ(Settings(path).storedZoom(), 2.0);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -42,7 +44,10 @@ class ScratchFolder {
 
  private:
   static void removeTree(const std::string& path) {
-    if (GDir* dir = g_dir_open(path.c_str(), 0, nullptr)) {
+    // A link is removed, never followed: it may lead out of the folder.
+    if (g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK)) {
+      g_unlink(path.c_str());
+    } else if (GDir* dir = g_dir_open(path.c_str(), 0, nullptr)) {
       while (const char* name = g_dir_read_name(dir)) removeTree(path + "/" + name);
       g_dir_close(dir);
       g_rmdir(path.c_str());
@@ -51,6 +56,27 @@ class ScratchFolder {
     }
   }
   std::string path_;
+};
+
+// Works as an ordinary user (nobody), tools included: root reads and writes files whatever
+// their permissions say. The saved user stays root, so the test can become root again.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : wasRoot_(geteuid() == 0) {
+    if (wasRoot_) {
+      EXPECT_EQ(setresuid(65534, 65534, 0), 0);
+    }
+  }
+  ~AsOrdinaryUser() {
+    if (wasRoot_) {
+      EXPECT_EQ(setresuid(0, 0, 0), 0);
+    }
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool wasRoot_;
 };
 
 // Runs the default main context until `done` holds or `timeoutMs` passed; whether it held.

@@ -44,6 +44,7 @@ class LoopbackServer {
   }
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return port_; }
 
   std::vector<std::string> requests() {
     std::lock_guard lock(mutex_);

@@ -80,6 +80,16 @@ TEST(DocxBody, TaskItemsGetBoxesInsteadOfNumbers) {
   EXPECT_EQ(mixed.numInstances().size(), 1u);
   EXPECT_EQ(countOf(mixedOut, "<w:numPr>"), 1u);
   EXPECT_LT(mixedOut.find("\u2612"), mixedOut.find("<w:numPr>"));
+
+  // An ordered task list keeps its numbers, the box after the number.
+  DocxBuilder ordered({}, {});
+  std::string orderedOut;
+  ordered.appendBlock(list({item({para("first")}, true), item({para("second")}, false)}, true, 3), 0, 0, orderedOut);
+  ASSERT_EQ(ordered.numInstances().size(), 1u);
+  EXPECT_NE(ordered.numInstances()[0].find("<w:startOverride w:val=\"3\"/>"), std::string::npos);
+  EXPECT_EQ(countOf(orderedOut, "<w:numPr>"), 2u);
+  EXPECT_LT(orderedOut.find("<w:numPr>"), orderedOut.find("\u2612 </w:t></w:r><w:r><w:t xml:space=\"preserve\">first"));
+  EXPECT_NE(orderedOut.find("\u2610 </w:t></w:r>"), std::string::npos);
 }
 
 TEST(DocxBody, LooseListsSpaceTheirItems) {
@@ -162,6 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
                                             "<w:r><w:t xml:space=\"preserve\">b</w:t></w:r>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Word and LibreOffice join paragraphs of the same borders and shading into one box.
+TEST(DocxBody, CodeBlocksThatFollowEachOtherAreKeptApart) {
+  const auto body = [](const std::string& markdown) {
+    return buildPackage(md::Markdown::parse(markdown)).body();
+  };
+  const std::string spacer = "<w:p><w:pPr><w:pStyle w:val=\"TableSpacer\"/></w:pPr></w:p>";
+  const std::string twoBlocks = body("```\nfirst\n```\n```\nsecond\n```\n\n    third\n");
+  EXPECT_EQ(countOf(twoBlocks, "<w:pStyle w:val=\"SourceCode\"/>"), 3u);
+  EXPECT_EQ(countOf(twoBlocks, "</w:p>" + spacer + "<w:p><w:pPr><w:pStyle w:val=\"SourceCode\"/>"), 2u);
+  // Anything between them already keeps them apart; so does a list item boundary's paragraph.
+  EXPECT_EQ(countOf(body("```\nfirst\n```\n\nText.\n\n```\nsecond\n```\n"), spacer), 0u);
+  EXPECT_EQ(countOf(body("- ```\n  a\n  ```\n  ```\n  b\n  ```\n"), spacer), 1u);
+}
+
 TEST(DocxBody, HTMLBlocks) {
   EXPECT_EQ(blockXML(model().htmlBlock("\n\n  <!-- a comment -->")), "");
   EXPECT_EQ(blockXML(model().htmlBlock("<div>\n</div>")), "");
@@ -226,6 +250,24 @@ TEST(DocxTable, WideTablesAreScaledButNoColumnBelow600) {
   const long total = 9 * 7160 + 605;
   EXPECT_EQ(widths[0], std::to_string(7160L * 9360 / total));
   EXPECT_EQ(widths[9], "600");
+}
+
+// Narrowing a wide table takes the room beyond the words, so that "Architectures" in a
+// narrow header column is not split into "Architect" and "ures".
+TEST(DocxTable, NarrowedColumnsStillHoldTheirLongestWord) {
+  const std::string longText(50, 'x');
+  const std::string sentence = "one two three four five six seven eight nine ten eleven twelve thirteen";
+  const std::string out = blockXML(table({"Architectures", "Notes", "More notes", "Even more"},
+                                         {{"arm", sentence, sentence, sentence}}));
+  const auto widths = gridWidths(out);
+  ASSERT_EQ(widths.size(), 4u);
+  long total = 0;
+  for (const auto& w : widths) total += std::stol(w);
+  EXPECT_LE(total, 9360);
+  // Thirteen bold characters and the cell's margins.
+  EXPECT_GE(std::stol(widths[0]), 13 * 125 + 260);
+  // The word "thirteen" still fits in the others.
+  for (std::size_t c = 1; c < 4; ++c) EXPECT_GE(std::stol(widths[c]), 8 * 115 + 260) << c;
 }
 
 TEST(DocxTable, IndentedTablesAndRaggedRows) {

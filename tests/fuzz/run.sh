@@ -4,7 +4,8 @@
 # Targets: parse_render (the engine), docx (the Word export), rtf (the Rich Text export and
 # the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
 # and linear text), local_files (which local files a page may read), pdf (the PDF finishing
-# step, on malformed printed PDFs).
+# step, on malformed printed PDFs), picture_size (picture headers against what gdk-pixbuf
+# decodes).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -13,7 +14,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf picture_size)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
@@ -28,16 +29,22 @@ for target in "${targets[@]}"; do
   crashes="$root/tests/fuzz/regressions/$target"
   mkdir -p "$corpus" "$crashes"  # libFuzzer needs the artifact folder
   cp -n "$crashes"/* "$corpus/" 2>/dev/null || true
-  # The welcome document touches most of the syntax: a head start for the Markdown targets.
-  welcome="$root/resources/Welcome to Wrenfold Markdown.md"
+  extra=()
   case "$target" in
     decode_text | local_files) ;;
     pdf) cp -n "$root/tests/fuzz/seeds/pdf/"* "$corpus/" ;;  # small PDFs printed as WebKit prints
-    *) cp -n "$welcome" "$corpus/welcome.md" ;;
+    picture_size)
+      # The pictures the project ships start the corpus; an allocation past the pixel
+      # budget's bitmap (256 MB) means a header was believed that should not have been.
+      cp -n "$root"/resources/*.png "$root"/resources/*.svg "$corpus/" 2>/dev/null || true
+      extra=(-malloc_limit_mb=400) ;;
+    *)
+      # The welcome document touches most of the syntax: a head start for the Markdown targets.
+      cp -n "$root/resources/Welcome to Wrenfold Markdown.md" "$corpus/welcome.md" ;;
   esac
   echo "== fuzz_$target for ${seconds}s"
   # A crash ends only this target's run; the others still get theirs.
-  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=5 \
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=5 "${extra[@]}" \
     -artifact_prefix="$crashes/" "$corpus" || status=1
 done
 exit $status

@@ -444,6 +444,50 @@ TEST(Tables, SplitTableRow) {
   }
 }
 
+// A header of `columns` cells, its delimiter row, then `rows` copies of `row`.
+std::string tableText(int columns, int rows, const std::string& row) {
+  std::string text;
+  for (int i = 0; i < columns; ++i) text += "| h ";
+  text += "|\n";
+  for (int i = 0; i < columns; ++i) text += "|---";
+  text += "|\n";
+  for (int i = 0; i < rows; ++i) text += row + "\n";
+  return text;
+}
+
+TEST(Tables, PaddingShortRowsHasABudgetInProportionToTheTable) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t rows;          // kept in the table
+    std::size_t linesOfText;  // the rest, a paragraph after the table
+  } cases[] = {
+      {"full rows are never cut", tableText(3, 5000, "| a | b | c |"), 5000, 0},
+      {"a few short rows under a wide header", tableText(300, 20, "| a |"), 20, 0},
+      {"a sparse table of twenty columns", tableText(20, 150, "| a |"), 150, 0},
+      // 16 KB of header and delimiter row allow some 33,000 empty cells: 16 rows.
+      {"rows one cell each under 2000 columns", tableText(2000, 2000, "a"), 16, 1984},
+  };
+  for (const auto& c : cases) {
+    BlockParser parser;
+    const BlockNode* doc = parser.parse(c.text);
+    ASSERT_GE(doc->children.size(), 1u) << c.name;
+    const BlockNode* table = doc->children[0];
+    ASSERT_EQ(table->kind, BlockNode::Kind::table) << c.name;
+    EXPECT_EQ(table->table->rows.size(), c.rows) << c.name;
+    for (const auto& row : table->table->rows) ASSERT_EQ(row.size(), table->table->alignments.size()) << c.name;
+    if (c.linesOfText == 0) {
+      EXPECT_EQ(doc->children.size(), 1u) << c.name;
+    } else {
+      // What did not fit stays text, every line of it.
+      ASSERT_EQ(doc->children.size(), 2u) << c.name;
+      EXPECT_EQ(doc->children[1]->kind, BlockNode::Kind::paragraph) << c.name;
+      const std::string_view text = doc->children[1]->content;
+      EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.linesOfText) << c.name;
+    }
+  }
+}
+
 // Generated documents made of block syntax: every node is closed, parents and children
 // agree, kinds nest as allowed, and table rows have one cell per column.
 TEST(BlockParserCore, GeneratedDocumentsKeepTheTreeConsistent) {

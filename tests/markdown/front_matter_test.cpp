@@ -26,6 +26,13 @@ std::string billionLaughs() {
   return yaml + "---\n";
 }
 
+// A list that repeats an anchored text: few values, many bytes.
+std::string aliasesOfText(std::size_t textBytes, int aliases) {
+  std::string yaml = "---\nbig: &a \"" + std::string(textBytes, 'x') + "\"\nlist:\n";
+  for (int i = 0; i < aliases; ++i) yaml += "- *a\n";
+  return yaml + "---\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotFrontMatter,
     ::testing::Values(
@@ -41,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotFrontMatterCase{"IndentedOpening", " ---\ntitle: x\n---\n"},
         NotFrontMatterCase{"OnlyOpening", "---"},
         NotFrontMatterCase{"BillionLaughs", billionLaughs()},
+        NotFrontMatterCase{"AliasesOfALongText", aliasesOfText(50 * 1024, 19'000)},
+        NotFrontMatterCase{"AliasesOfALongTextInAKey", "---\nk: &k " + std::string(300'000, 'k') + "\n*k : 1\n*k : 2\n*k : 3\n---\n"},
         NotFrontMatterCase{"DeepBrackets", "---\na: " + std::string(100'000, '[') + "\n---\n"},
         NotFrontMatterCase{"DeepMappings", "---\na: " + std::string(100'000, '{') + "\n---\n"},
         NotFrontMatterCase{"UnknownAlias", "---\na: *nowhere\n---\n"},
@@ -81,6 +90,13 @@ TEST(FrontMatter, NestedListsAndMappings) {
   EXPECT_EQ(author.entries[1].value.items.size(), 2u);
   EXPECT_EQ(matter->entries[2].value.text, "");
   EXPECT_FALSE(matter->title());
+}
+
+TEST(FrontMatter, AliasesAreExpandedUpToAMegabyteOfText) {
+  const auto matter = readFrontMatter(aliasesOfText(100 * 1024, 9));
+  ASSERT_TRUE(matter);
+  ASSERT_EQ(matter->entries[1].value.items.size(), 9u);
+  EXPECT_EQ(matter->entries[1].value.items[8].text.size(), 100u * 1024);
 }
 
 TEST(FrontMatter, SmallAliasesAreExpandedAndTagsAreOnlyText) {

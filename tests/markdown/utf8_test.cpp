@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "markdown/Utf8.h"
@@ -37,6 +39,18 @@ TEST(Utf8, ValidatesAndRepairsAtEveryOffset) {
         EXPECT_EQ(toValidUTF8(text), repaired);
       }
     }
+  }
+}
+
+// Texts of ASCII that end exactly on a step over ASCII, in buffers of their own size, so
+// that a read past the end shows under AddressSanitizer.
+TEST(Utf8, ReadsNothingPastTheEndOfAsciiText) {
+  for (const std::size_t size : {8u, 16u, 32u, 40u, 64u, 96u}) {
+    SCOPED_TRACE(size);
+    const auto ascii = std::make_unique<char[]>(size);
+    std::fill_n(ascii.get(), size, 'a');
+    EXPECT_TRUE(isValidUTF8(std::string_view(ascii.get(), size)));
+    EXPECT_EQ(toValidUTF8(std::string_view(ascii.get(), size)), std::string(size, 'a'));
   }
 }
 

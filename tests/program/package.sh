@@ -35,6 +35,12 @@ for library in libgtk-4 libwebkitgtk-6.0 libcurl; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 echo "Depends: $depends"
+# The long description: its own lines, none started by the ";" of a CMake list.
+description="$(dpkg-deb -f "$deb" Description)"
+! grep -q '^ *;' <<<"$description" || fail "the description's lines start with \";\": $description"
+[ "$(wc -l <<<"$description")" -ge 4 ] || fail "the description has no long text: $description"
+grep -qx ' converts on the command line without opening a window.' <<<"$description" ||
+  fail "the description does not end as written: $description"
 # The unpacked program converts from where it was unpacked.
 html="$(printf '# Packaged\n' | "$scratch/root/usr/bin/wrenfold-markdown" --to html -)"
 [ "$html" = '<h1 id="packaged">Packaged</h1>' ] || fail "the unpacked program gave: $html"

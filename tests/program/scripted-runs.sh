@@ -3,7 +3,8 @@
 # - the UI self-test, whose report must read "OK" and then an "ok" line for every check;
 # - the same with one step stuck and a short time limit, whose report must end with the
 #   failed "finished within two minutes" check;
-# - the screenshot run, which must write its seven files.
+# - the screenshot run, which must write its seven files and the pictures of the main menu,
+#   Preferences and Keyboard Shortcuts.
 #
 #   scripted-runs.sh PROGRAM [REPORT_COPY]   (the passing run's report is also copied there)
 set -euo pipefail
@@ -48,10 +49,10 @@ printf '# Screenshots\n\nA *sample* page.\n' > "$scratch/Shown.md"
 timeout 180 xvfb-run -a -s "-screen 0 1280x900x24" "$program" --snapshots "$shots" "$scratch/Shown.md" \
   >/dev/null 2>&1 || true
 for name in 1-reader-light.png 2-view-markdown.png 3-reader-dark.png 4-about.png 5-export.pdf 6-export.docx \
-            7-export.rtf; do
+            7-export.rtf 8-primary-menu.png 9-preferences.png 10-shortcuts.png; do
   [ -s "$shots/$name" ] || fail "the screenshot run did not write $name"
 done
 for picture in "$shots"/*.png; do
   [ "$(head -c 8 "$picture" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$picture is not a PNG"
 done
-echo "screenshot run: seven files"
+echo "screenshot run: ten files"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One reader for the user: with a reader running (on a private session bus, under a
 # virtual X server), a second start with another file hands it over and returns, and the
-# first reader shows that file in a window of its own.
+# first reader shows that file in a window of its own; a file named after -- that starts
+# with - is opened too, and a start with only a missing file exits with status 2.
 #
 #   second-instance.sh PROGRAM
 set -euo pipefail
@@ -27,6 +28,7 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export GSK_RENDERER=cairo GTK_A11Y=none NO_AT_BRIDGE=1
 printf '# First\n' > "$scratch/First.md"
 printf '# Second\n' > "$scratch/Second.md"
+printf '# Dash\n' > "$scratch/-dash.md"
 fail() { echo "FAIL: $*"; exit 1; }
 
 WREN_REPORT_STARTUP=1 "$program" "$scratch/First.md" > "$scratch/first.log" 2>&1 &
@@ -44,10 +46,26 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 # return (within the timeout above) rather than stay and show a window of its own.
 echo "the second start returned after $elapsed_ms ms"
 
+# A window is titled with the document's name and its folder.
 for _ in $(seq 50); do
-  xdotool search --name '^Second\.md$' >/dev/null 2>&1 && break
+  xdotool search --name '^Second\.md — ' >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdotool search --name '^Second\.md$' >/dev/null 2>&1 || fail "the first reader shows no window for Second.md"
+xdotool search --name '^Second\.md — ' >/dev/null 2>&1 || fail "the first reader shows no window for Second.md"
 kill -0 "$first" 2>/dev/null || fail "the first reader is gone"
 echo "the first reader opened Second.md"
+
+(cd "$scratch" && timeout 10 "$program" -- -dash.md) > "$scratch/dash.log" 2>&1 ||
+  fail "the start with -- -dash.md failed: $(cat "$scratch/dash.log")"
+for _ in $(seq 50); do
+  xdotool search --name '^-dash\.md — ' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --name '^-dash\.md — ' >/dev/null 2>&1 || fail "the first reader shows no window for -dash.md"
+echo "the first reader opened -dash.md"
+
+status=0
+timeout 10 "$program" "$scratch/missing.md" > "$scratch/missing.log" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "a second start with a missing file exited with $status"
+kill -0 "$first" 2>/dev/null || fail "the first reader is gone"
+echo "a second start with a missing file exits with status 2"

@@ -3,6 +3,7 @@
 //           light, then dark again while the window is open;
 // "theme":  GTK_THEME=Adwaita:dark alone;
 // "none":   no portal at all: the reader as it has always been, light.
+// The user's style from Preferences outweighs the desktop's in each.
 // In each, the source pane's plain text reads against its background (contrast 4.5:1 at
 // least) and the page's prefers-color-scheme agrees with the pane.
 
@@ -87,6 +88,13 @@ TEST_F(Appearances, FollowTheDesktopsChoiceLive) {
   expectAppearance(*window, false, "appearance-portal-light.png");
   portal->setScheme(1);
   expectAppearance(*window, true, "appearance-portal-dark-again.png");
+  // The user's style in Preferences outweighs the desktop's, until it follows it again.
+  Appearance::instance().setPreference(StylePreference::Light);
+  expectAppearance(*window, false, "appearance-preference-light.png");
+  portal->setScheme(1);
+  expectAppearance(*window, false, "appearance-preference-light-still.png");
+  Appearance::instance().setPreference(StylePreference::FollowSystem);
+  expectAppearance(*window, true, "appearance-following-again.png");
 }
 
 TEST_F(Appearances, ADarkThemeAloneMakesTheReaderDark) {
@@ -101,6 +109,12 @@ TEST_F(Appearances, WithoutAPortalTheReaderStaysLight) {
   ReaderWindow* window = openWithSource();
   ASSERT_NE(window, nullptr);
   expectAppearance(*window, false, "appearance-none-light.png");
+  // Dark from Preferences, without any desktop saying so.
+  Appearance::instance().setPreference(StylePreference::Dark);
+  expectAppearance(*window, true, "appearance-preference-dark.png");
+  EXPECT_TRUE(adw_style_manager_get_dark(adw_style_manager_get_default()));
+  Appearance::instance().setPreference(StylePreference::FollowSystem);
+  expectAppearance(*window, false, "appearance-none-light-again.png");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class CountingServer {
   }
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return port_; }
   int connections() const { return connectionCount_; }
   // Requests of the path (without query), or of every path for "".
   int requests(const std::string& path = "") const {

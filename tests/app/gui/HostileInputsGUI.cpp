@@ -18,6 +18,7 @@
 #include "ReaderFixture.h"
 #include "ResourceGuard.h"
 #include "app/core/Navigation.h"
+#include "app/window/LinkQuestionDialog.h"
 #include "export/ZipReader.h"
 
 namespace wren {
@@ -58,6 +59,11 @@ class HostileInputs : public ReaderFixture {
   }
 
   CountingServer server{readAll(resourceFolder() + "/welcome-picture.png")};
+
+ public:
+  // Downloads refuse loopback addresses but for this server's port.
+  HostileInputs() { g_setenv("WREN_TEST_LOOPBACK_PORT", std::to_string(server.port()).c_str(), TRUE); }
+  ~HostileInputs() override { g_unsetenv("WREN_TEST_LOOPBACK_PORT"); }
 };
 
 TEST_F(HostileInputs, ALocalFileIsServedOncePerPageAndStreamedWithinABudget) {
@@ -155,6 +161,21 @@ TEST_F(HostileInputs, RemotePicturesComeThroughTheReaderWithinItsLimits) {
   EXPECT_EQ(asked, 40);
   EXPECT_FALSE(guard.exceeded()) << guard.report();
   std::printf("[ measured ] remote pictures with an endless one: %s\n", guard.report().c_str());
+}
+
+TEST_F(HostileInputs, RemotePicturesNeverReachTheMachineItselfOrItsNetwork) {
+  CountingServer other{readAll(resourceFolder() + "/welcome-picture.png")};
+  const std::string port = std::to_string(other.port());
+  ScratchFolder::write(document, "# Private\n\n![a](" + other.url("/a.png") + ")\n\n![b](http://localhost:" + port +
+                                     "/b.png)\n\n![c](http://[::ffff:127.0.0.1]:" + port + "/c.png)\n\n![d](" +
+                                     server.url("/d.png") + ")\n");
+  ResourceGuard guard(1024, 60);
+  ReaderWindow* window = openWithin(guard, document);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(waitForScript(*window, "String(document.images[3].naturalWidth)", "480"));
+  guard.runFor(1000);
+  EXPECT_EQ(naturalWidths(*window), "0,0,0,480");
+  EXPECT_EQ(other.connections(), 0);
 }
 
 TEST_F(HostileInputs, APdfGoesOnWithoutAPictureThatNeverArrivesAndSaysSo) {
@@ -277,7 +298,7 @@ GtkWindow* questionUp() {
   GListModel* toplevels = gtk_window_get_toplevels();
   for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
     auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-    if (GTK_IS_MESSAGE_DIALOG(candidate) && gtk_widget_get_visible(GTK_WIDGET(candidate))) question = candidate;
+    if (ADW_IS_MESSAGE_DIALOG(candidate) && gtk_widget_get_visible(GTK_WIDGET(candidate))) question = candidate;
     g_object_unref(candidate);
   }
   return question;
@@ -296,22 +317,15 @@ struct Question {
 
 Question readQuestion(GtkWindow* dialog) {
   Question q;
-  char* title = nullptr;
-  char* explanation = nullptr;
-  g_object_get(dialog, "text", &title, "secondary-text", &explanation, nullptr);
-  q.title = title != nullptr ? title : "";
-  q.explanation = explanation != nullptr ? explanation : "";
-  g_free(title);
-  g_free(explanation);
+  q.title = adw_message_dialog_get_heading(ADW_MESSAGE_DIALOG(dialog));
+  q.explanation = adw_message_dialog_get_body(ADW_MESSAGE_DIALOG(dialog));
   if (GtkWidget* details = findNamed(GTK_WIDGET(dialog), "wren-link-details"))
     q.details = gtk_label_get_text(GTK_LABEL(details));
   return q;
 }
 
-void answer(GtkWindow* dialog, int response) {
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_dialog_response(GTK_DIALOG(dialog), response);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+void answer(GtkWindow* dialog, const char* response) {
+  EXPECT_TRUE(clickResponse(ADW_MESSAGE_DIALOG(dialog), response)) << response;
 }
 
 TEST_F(HostileInputs, LinkQuestionsShowWhatIsReallyThereAndNeverRunCode) {
@@ -352,7 +366,7 @@ TEST_F(HostileInputs, LinkQuestionsShowWhatIsReallyThereAndNeverRunCode) {
     click(number);
     if (GtkWindow* dialog = questionUp()) {
       ADD_FAILURE() << name << " was asked about: " << readQuestion(dialog).title;
-      answer(dialog, GTK_RESPONSE_ACCEPT);
+      answer(dialog, kAccept);
     }
     EXPECT_EQ(shown, std::vector<std::string>{folder.file(name)}) << name;
   }
@@ -366,7 +380,7 @@ TEST_F(HostileInputs, LinkQuestionsShowWhatIsReallyThereAndNeverRunCode) {
   EXPECT_EQ(q.title, "Open \u201Cinvoice<U+202E>fdp.csv\u201D?");
   EXPECT_NE(q.explanation.find("CSV"), std::string::npos) << q.explanation;
   maybeSaveWindowPicture(dialog, "hostile-question-file.png");
-  answer(dialog, 1);  // Show in Folder
+  answer(dialog, kShowInFolder);
   EXPECT_EQ(shown.back(), folder.file("invoice\u202Efdp.csv"));
   EXPECT_TRUE(opened.empty());
 
@@ -377,7 +391,7 @@ TEST_F(HostileInputs, LinkQuestionsShowWhatIsReallyThereAndNeverRunCode) {
   q = readQuestion(dialog);
   EXPECT_EQ(q.details, longAddress);
   maybeSaveWindowPicture(dialog, "hostile-question-address.png");
-  answer(dialog, GTK_RESPONSE_ACCEPT);
+  answer(dialog, kAccept);
   EXPECT_EQ(opened, std::vector<std::string>{longAddress});
 
   // Mail is asked about, and cannot attach files.
@@ -389,7 +403,7 @@ TEST_F(HostileInputs, LinkQuestionsShowWhatIsReallyThereAndNeverRunCode) {
   EXPECT_NE(q.details.find("Subject: Hi"), std::string::npos) << q.details;
   EXPECT_NE(q.explanation.find("attach"), std::string::npos) << q.explanation;
   maybeSaveWindowPicture(dialog, "hostile-question-mail.png");
-  answer(dialog, GTK_RESPONSE_ACCEPT);
+  answer(dialog, kAccept);
   EXPECT_EQ(opened.back(), "mailto:someone@example.org?subject=Hi&body=Text");
   EXPECT_FALSE(guard.exceeded()) << guard.report();
 }

@@ -3,13 +3,21 @@
 // waits the GUI tests share: for a page to load and for a script's result.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../TestSupport.h"
 #include "app/window/Application.h"
+#include "tests/OutsidePrograms.h"
 
 namespace wren {
 
@@ -65,7 +73,21 @@ class ReaderFixture : public testing::Test {
     return window;
   }
 
-  // Evaluates a script and waits for its result as text.
+  // Activates the application as the desktop does with no file: the welcome document's
+  // window, once its page has loaded, shown (nullptr if it never comes).
+  ReaderWindow* activateOnWelcome() {
+    g_application_activate(G_APPLICATION(app.gtk()));
+    if (app.controller().documents().empty()) return nullptr;
+    ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
+    bool loaded = false;
+    window->whenPageLoaded([&] { loaded = true; });
+    EXPECT_TRUE(runUntil([&] { return loaded; }, 20000)) << "the welcome page never loaded";
+    gtk_window_present(window->window());
+    return window;
+  }
+
+  // Evaluates a script and waits for its result as text (for helpers outside the tests too).
+ public:
   static std::string evaluate(ReaderWindow& window, const std::string& script) {
     // Shared with the completion, which may come after the wait has given up.
     struct Answer {
@@ -85,10 +107,58 @@ class ReaderFixture : public testing::Test {
     return runUntil([&] { return evaluate(window, script) == expected; }, 10000);
   }
 
+ protected:
+
   ScratchFolder folder;
   std::string document = folder.file("Sample.md");
   ReaderApplication app{{"wrenfold-markdown"}};
 };
+
+// Clicks the button of a message dialog that gives `response`, as the user would: the
+// dialog answers and closes.
+inline bool clickResponse(AdwMessageDialog* dialog, const char* response) {
+  const std::string label = adw_message_dialog_get_response_label(dialog, response);
+  std::vector<GtkWidget*> pending = {GTK_WIDGET(dialog)};
+  while (!pending.empty()) {
+    GtkWidget* widget = pending.back();
+    pending.pop_back();
+    if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) != nullptr &&
+        label == gtk_button_get_label(GTK_BUTTON(widget))) {
+      g_signal_emit_by_name(widget, "clicked");
+      return true;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+      pending.push_back(child);
+    }
+  }
+  return false;
+}
+
+// The X window of a GTK window, for xdotool.
+inline unsigned long xid(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+  if (GDK_IS_X11_SURFACE(surface)) return gdk_x11_surface_get_xid(surface);
+#endif
+  return 0;
+}
+
+// Shows the window for real input: its X window, or 0 when xdotool cannot reach it.
+inline unsigned long presentForInput(ReaderWindow& window) {
+  gtk_window_present(window.window());
+  runFor(400);
+  const testing::AssertionResult installed = testing_support::programInstalled("xdotool", "xdotool");
+  EXPECT_TRUE(installed);
+  return installed ? xid(window.window()) : 0;
+}
+
+inline bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// Runs xdotool while the main loop goes on, for input the program must answer as it comes
+// (a drag).
+inline void xdotoolMeanwhile(const std::string& arguments) {
+  g_spawn_command_line_async(("xdotool " + arguments).c_str(), nullptr);
+}
 
 // Saves a picture of the whole window once a frame has been painted (the widget's render
 // node is only complete right after painting).

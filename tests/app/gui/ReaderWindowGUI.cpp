@@ -12,6 +12,8 @@
 
 #include "ReaderFixture.h"
 #include "app/core/Navigation.h"
+#include "app/window/Appearance.h"
+#include "app/window/LinkQuestionDialog.h"
 
 namespace wren {
 namespace {
@@ -53,17 +55,20 @@ TEST_F(ReaderWindowGUI, SourcePaneOpensAtFortyTwoPercentAndFollowsTheMenu) {
   char* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
   EXPECT_EQ(std::string(shown), window->document().text());
   g_free(shown);
-  GVariant* label = g_menu_model_get_item_attribute_value(
-      G_MENU_MODEL(app.menu().viewMarkdownSection.get()), 0, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
-  ASSERT_NE(label, nullptr);
-  EXPECT_STREQ(g_variant_get_string(label, nullptr), "Hide Markdown");
-  g_variant_unref(label);
+  // The menu's check item and the header bar's toggle follow the pane.
+  GVariant* state = g_action_group_get_action_state(G_ACTION_GROUP(window->window()), "toggle-markdown");
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(g_variant_get_boolean(state));
+  g_variant_unref(state);
+  EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(window->header().markdownButton)));
+  EXPECT_STREQ(gtk_widget_get_tooltip_text(window->header().markdownButton), "Hide the Markdown source");
 
   gtk_widget_grab_focus(GTK_WIDGET(window->source().textView()));
   g_action_group_activate_action(G_ACTION_GROUP(window->window()), "toggle-markdown", nullptr);
   runFor(100);
   EXPECT_FALSE(window->isMarkdownVisible());
   EXPECT_FALSE(window->source().hasFocus());
+  EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(window->header().markdownButton)));
 }
 
 TEST_F(ReaderWindowGUI, AChangeOnDiskReloadsAtTheSameScrollOffset) {
@@ -168,17 +173,16 @@ TEST_F(ReaderWindowGUI, LinksLeavingThePageAreAskedAboutOrShownInTheirFolder) {
   EXPECT_EQ(opened.size(), 1u);
   click("ssh://host/");
   EXPECT_EQ(opened.size(), 1u);  // not before the user agrees
-  GtkWindow* question = nullptr;
+  AdwMessageDialog* question = nullptr;
   GListModel* toplevels = gtk_window_get_toplevels();
   for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
     auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-    if (GTK_IS_DIALOG(candidate)) question = candidate;
+    if (ADW_IS_MESSAGE_DIALOG(candidate)) question = ADW_MESSAGE_DIALOG(candidate);
     g_object_unref(candidate);
   }
   ASSERT_NE(question, nullptr);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  EXPECT_STREQ(adw_message_dialog_get_default_response(question), "cancel");
+  ASSERT_TRUE(clickResponse(question, kAccept));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/", "ssh://host/"}));
 }
 
@@ -210,12 +214,14 @@ TEST_F(ReaderWindowGUI, LinksToAnchorsStayAndLinksToMarkdownOpenAWindow) {
   evaluate(*window, "document.querySelector('a[href=\"#far-below\"]').click(); 'clicked'");
   EXPECT_TRUE(waitForScript(*window, "String(window.scrollY > 1000)", "true"));
   EXPECT_EQ(app.controller().documents().size(), 1u);
-  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+  // Asked until answered: a busy machine may still be settling the scroll.
+  const std::string showsItsEnd = "String(document.body.innerText.includes('The end.'))";
+  EXPECT_TRUE(waitForScript(*window, showsItsEnd, "true"));
 
   evaluate(*window, "document.querySelector('a[href=\"other.md\"]').click(); 'clicked'");
   EXPECT_TRUE(runUntil([&] { return app.controller().find(folder.file("other.md")) != nullptr; }, 5000));
   // The first window still shows its own document.
-  EXPECT_NE(evaluate(*window, "document.body.innerText").find("The end."), std::string::npos);
+  EXPECT_TRUE(waitForScript(*window, showsItsEnd, "true"));
 }
 
 TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
@@ -228,51 +234,6 @@ TEST_F(ReaderWindowGUI, ClosingTheWindowClosesTheDocumentAndRemembersItsSize) {
   EXPECT_TRUE(app.controller().documents().empty());
   EXPECT_EQ(Settings(app.settings().path()).windowSize(), (WindowSize{700, 500}));
   g_unlink(app.settings().path().c_str());  // later windows start at their usual size
-}
-
-TEST_F(ReaderWindowGUI, MenuBarTitlesShortcutsAndCommands) {
-  GMenuModel* bar = gtk_application_get_menubar(app.gtk());
-  ASSERT_NE(bar, nullptr);
-  std::vector<std::string> titles;
-  for (int i = 0; i < g_menu_model_get_n_items(bar); ++i) {
-    char* title = nullptr;
-    g_menu_model_get_item_attribute(bar, i, G_MENU_ATTRIBUTE_LABEL, "s", &title);
-    titles.emplace_back(title != nullptr ? title : "");
-    g_free(title);
-  }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Wrenfold Markdown", "File", "Edit", "View", "Window", "Help"}));
-
-  struct Shortcut {
-    const char* action;
-    const char* key;
-  };
-  for (const Shortcut& s : {Shortcut{"win.use-selection-for-find", "<Control>e"},
-                            Shortcut{"win.export-pdf", "<Shift><Control>e"},
-                            Shortcut{"app.minimize", "<Control>m"},
-                            Shortcut{"win.toggle-markdown", "<Shift><Control>m"},
-                            Shortcut{"win.toggle-toolbar", "<Control><Alt>t"},
-                            Shortcut{"app.quit", "<Control>q"}}) {
-    char** keys = gtk_application_get_accels_for_action(app.gtk(), s.action);
-    ASSERT_NE(keys[0], nullptr) << s.action;
-    guint expectedKey = 0;
-    GdkModifierType expectedMods{};
-    guint key = 0;
-    GdkModifierType mods{};
-    gtk_accelerator_parse(s.key, &expectedKey, &expectedMods);
-    gtk_accelerator_parse(keys[0], &key, &mods);
-    EXPECT_EQ(key, expectedKey) << s.action;
-    EXPECT_EQ(mods, expectedMods) << s.action;
-    g_strfreev(keys);
-  }
-
-  ReaderWindow* window = open(document);
-  ASSERT_NE(window, nullptr);
-  GActionGroup* actions = G_ACTION_GROUP(window->window());
-  for (const char* name : {"toggle-markdown", "copy", "select-all", "toggle-toolbar", "close", "print", "page-setup",
-                           "export-pdf", "export-word", "export-rtf", "find", "find-next", "find-previous",
-                           "use-selection-for-find", "zoom-in", "zoom-out", "actual-size", "customize-toolbar"}) {
-    EXPECT_TRUE(g_action_group_get_action_enabled(actions, name)) << name;
-  }
 }
 
 TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
@@ -328,15 +289,10 @@ TEST_F(ReaderWindowGUI, AboutIsOneWindowThatEscapeCloses) {
 TEST_F(ReaderWindowGUI, Screenshots) {
   const char* folderForPictures = g_getenv("WREN_SCREENSHOT_DIR");
   if (folderForPictures == nullptr) GTEST_SKIP() << "set WREN_SCREENSHOT_DIR to save pictures of the window";
-  g_application_activate(G_APPLICATION(app.gtk()));  // the welcome document shows every feature
-  ASSERT_FALSE(app.controller().documents().empty());
-  ReaderWindow* window = ReaderApplication::readerWindowOf(*app.controller().documents().front());
-  bool loaded = false;
-  window->whenPageLoaded([&] { loaded = true; });
-  ASSERT_TRUE(runUntil([&] { return loaded; }, 20000));
-  gtk_window_present(window->window());
+  ReaderWindow* window = activateOnWelcome();  // the welcome document shows every feature
+  ASSERT_NE(window, nullptr);
   for (bool dark : {false, true}) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+    Appearance::instance().force(dark);
     for (bool source : {false, true}) {
       if (window->isMarkdownVisible() != source) window->toggleMarkdown();
       runFor(1200);  // the page follows the appearance and lays out again
@@ -346,7 +302,7 @@ TEST_F(ReaderWindowGUI, Screenshots) {
     }
   }
   // The lower half of the page: task list, table, code, quotation, footnotes.
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  Appearance::instance().force(std::nullopt);
   window->toggleMarkdown();
   runFor(1200);
   evaluate(*window, "document.querySelectorAll('h3')[0].scrollIntoView(); String(window.scrollY)");

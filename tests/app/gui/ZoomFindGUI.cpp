@@ -1,5 +1,5 @@
-// Zoom, find, dropped files, the context menu and the toolbar's items in real windows under
-// Xvfb. Real input (xdotool) drives the wheel, the drag and the right click.
+// Zoom, find, dropped files and the context menu in real windows under Xvfb. Real input
+// (xdotool) drives the wheel, the drag and the right click.
 
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,6 @@
 #include "ReaderFixture.h"
 #include "app/window/Focus.h"
 #include "app/window/PreviewContextMenu.h"
-#include "tests/OutsidePrograms.h"
-
-#ifdef GDK_WINDOWING_X11
-#include <gdk/x11/gdkx.h>
-#endif
 
 namespace wren {
 namespace {
@@ -30,32 +25,6 @@ void activate(ReaderWindow& window, const char* action) {
 
 bool enabled(ReaderWindow& window, const char* action) {
   return g_action_group_get_action_enabled(G_ACTION_GROUP(window.window()), action);
-}
-
-// The X window of a GTK window, for xdotool.
-unsigned long xid(GtkWindow* window) {
-#ifdef GDK_WINDOWING_X11
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  if (GDK_IS_X11_SURFACE(surface)) return gdk_x11_surface_get_xid(surface);
-#endif
-  return 0;
-}
-
-// Shows the window for real input: its X window, or 0 when xdotool cannot reach it.
-unsigned long presentForInput(ReaderWindow& window) {
-  gtk_window_present(window.window());
-  runFor(400);
-  const testing::AssertionResult installed = testing_support::programInstalled("xdotool", "xdotool");
-  EXPECT_TRUE(installed);
-  return installed ? xid(window.window()) : 0;
-}
-
-bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
-
-// Runs xdotool while the main loop goes on, for input the program must answer as it comes
-// (a drag).
-void xdotoolMeanwhile(const std::string& arguments) {
-  g_spawn_command_line_async(("xdotool " + arguments).c_str(), nullptr);
 }
 
 TEST_F(ZoomFindGUI, ZoomAppliesToEveryWindowIsRememberedAndStaysWithinTheLimits) {
@@ -122,13 +91,15 @@ TEST_F(ZoomFindGUI, FindInThePreviewCountsMovesAndFails) {
   find.setQuery("absent");
   ASSERT_TRUE(search(&PreviewFind::findNext));
   EXPECT_TRUE(find.lastSearchFailed());
-  EXPECT_TRUE(gtk_widget_has_css_class(window->toolbar().searchEntry, "error"));
+  EXPECT_TRUE(gtk_widget_has_css_class(window->header().searchEntry, "error"));
 
-  // An empty field takes the focus instead of searching.
+  // An empty field takes the focus instead of searching, and opens the find bar to do so.
   find.setQuery("");
+  gtk_search_bar_set_search_mode(window->header().findBar, FALSE);
   gtk_window_present(window->window());
   activate(*window, "find-next");
-  EXPECT_TRUE(runUntil([&] { return holdsFocus(window->toolbar().searchEntry); }, 2000));
+  EXPECT_TRUE(runUntil([&] { return holdsFocus(window->header().searchEntry); }, 2000));
+  EXPECT_TRUE(window->isFindBarShown());
 }
 
 TEST_F(ZoomFindGUI, FindInTheSourcePaneSelectsTheMatch) {
@@ -223,6 +194,11 @@ TEST_F(ZoomFindGUI, FilesDraggedOntoThePreviewOpenWhenTheyAreMarkdown) {
                      "mousemove 1100 180 sleep 0.2 mousemove 900 250 sleep 0.2 mousemove 600 350 sleep 0.3 "
                      "mousemove 500 400 sleep 0.3 mouseup 1");
     ASSERT_TRUE(runUntil([&] { return ended; }, 8000));
+    // The drop opens its files a moment after the drag ends; a busy machine takes longer.
+    runUntil([&] {
+      return std::all_of(c.opened.begin(), c.opened.end(),
+                         [&](const std::string& name) { return app.controller().find(folder.file(name)) != nullptr; });
+    }, 3000);
     runFor(300);
     for (const std::string& name : c.files) {
       const bool expected = std::find(c.opened.begin(), c.opened.end(), name) != c.opened.end();
@@ -247,6 +223,16 @@ TEST_F(ZoomFindGUI, TheContextMenuKeepsOnlyWhatAReadOnlyPageNeeds) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(action));
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   }
+  // An entry WebKit offers disabled (as "Copy Link with Highlight" over a selection in a
+  // page without a web address), and one of its own without a stock action.
+  GSimpleAction* disabled = g_simple_action_new("copy-link-with-highlight", nullptr);
+  g_simple_action_set_enabled(disabled, FALSE);
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(disabled), "Copy Link with Highlight",
+                                                                              nullptr));
+  GSimpleAction* custom = g_simple_action_new("something-of-webkit", nullptr);
+  webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(custom), "Something", nullptr));
+  g_object_unref(disabled);
+  g_object_unref(custom);
   pruneContextMenu(menu);
   std::vector<int> kept;  // -1 for a separator
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
@@ -275,7 +261,7 @@ TEST_F(ZoomFindGUI, ARightClickOnALinkOffersNoNewWindowOrDownload) {
       }), &shown);
   const std::string where = evaluate(*window, "const r = document.querySelector('a').getBoundingClientRect();"
                                               "Math.round(r.left + 5) + ' ' + Math.round(r.top + r.height / 2)");
-  // The page starts below the toolbar: from the page's corner to the window's.
+  // The page starts below the header bar: from the page's corner to the window's.
   const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
   graphene_point_t corner;
   ASSERT_TRUE(gtk_widget_compute_point(window->preview().widget(), GTK_WIDGET(window->window()), &origin, &corner));
@@ -291,79 +277,39 @@ TEST_F(ZoomFindGUI, ARightClickOnALinkOffersNoNewWindowOrDownload) {
   }
 }
 
-// The Customize Toolbar dialog, once it is up.
-GtkWindow* toolbarDialog() {
-  GtkWindow* dialog = nullptr;
-  runUntil([&] {
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels) && dialog == nullptr; ++i) {
-      auto* candidate = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-      if (g_strcmp0(gtk_window_get_title(candidate), "Customize Toolbar") == 0 &&
-          gtk_widget_get_visible(GTK_WIDGET(candidate))) {
-        dialog = candidate;
-      }
-      g_object_unref(candidate);
-    }
-    return dialog != nullptr;
-  }, 3000);
-  return dialog;
-}
-
-// Every widget of a type below `root`, in order.
-std::vector<GtkWidget*> widgetsOfType(GtkWidget* root, GType type) {
-  std::vector<GtkWidget*> found;
-  if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) found.push_back(root);
-  for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
-    for (GtkWidget* widget : widgetsOfType(child, type)) found.push_back(widget);
-  }
-  return found;
-}
-
-TEST_F(ZoomFindGUI, TheToolbarItemsChosenApplyToEveryWindowAndAreRemembered) {
-  ScratchFolder::write(folder.file("Other.md"), "# Other\n");
-  ReaderWindow* first = open(document);
-  ReaderWindow* second = open(folder.file("Other.md"));
-  ASSERT_TRUE(first != nullptr && second != nullptr);
-  const auto printShown = [](ReaderWindow* window) {
-    return gtk_widget_get_visible(window->toolbar().items.at("WrenMarkdown.Print")) != FALSE;
-  };
-  activate(*first, "customize-toolbar");
-  GtkWindow* dialog = toolbarDialog();
-  ASSERT_NE(dialog, nullptr);
-  maybeSaveWindowPicture(dialog, "customize-toolbar.png");
-  // The switches follow the items.
-  const std::vector<GtkWidget*> switches = widgetsOfType(GTK_WIDGET(dialog), GTK_TYPE_SWITCH);
-  ASSERT_EQ(switches.size(), std::size(kToolbarItems));
-  const auto print = std::find_if(std::begin(kToolbarItems), std::end(kToolbarItems),
-                                  [](const ToolbarItem& item) { return std::string(item.name) == "Print"; });
-  gtk_switch_set_active(GTK_SWITCH(switches[static_cast<std::size_t>(print - std::begin(kToolbarItems))]), FALSE);
-  for (ReaderWindow* window : {first, second}) {
-    EXPECT_FALSE(printShown(window));
-    EXPECT_TRUE(gtk_widget_get_visible(window->toolbar().items.at("WrenMarkdown.ExportPDF")));
-  }
-  const auto remembered = Settings(app.settings().path()).toolbarItems();
-  ASSERT_TRUE(remembered.has_value());
-  EXPECT_EQ(std::count(remembered->begin(), remembered->end(), "WrenMarkdown.Print"), 0);
-  gtk_window_close(dialog);
-
-  // A window opened later starts with the chosen items.
-  ScratchFolder::write(folder.file("Third.md"), "# Third\n");
-  ReaderWindow* third = open(folder.file("Third.md"));
-  ASSERT_NE(third, nullptr);
-  EXPECT_FALSE(printShown(third));
-
-  // Restore Defaults brings every item back and forgets the choice.
-  activate(*third, "customize-toolbar");
-  dialog = toolbarDialog();
-  ASSERT_NE(dialog, nullptr);
-  for (GtkWidget* button : widgetsOfType(GTK_WIDGET(dialog), GTK_TYPE_BUTTON)) {
-    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), "_Restore Defaults") == 0) {
-      g_signal_emit_by_name(button, "clicked");
-    }
-  }
-  for (ReaderWindow* window : {first, second, third}) EXPECT_TRUE(printShown(window));
-  EXPECT_EQ(Settings(app.settings().path()).toolbarItems(), std::nullopt);
-  gtk_window_close(dialog);
+TEST_F(ZoomFindGUI, ARightClickOnASelectionOffersOnlyWhatWorks) {
+  ScratchFolder::write(document, "# Menu\n\nSome words to select and copy.\n");
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  const unsigned long id = presentForInput(*window);
+  if (id == 0) GTEST_SKIP() << "needs an X11 display";
+  struct Shown {
+    std::vector<int> actions;
+    bool anyDisabled = false;
+  } shown;
+  gulong handler = g_signal_connect_after(window->preview().view(), "context-menu",
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, Shown* out) -> gboolean {
+        for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+          WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+          out->actions.push_back(webkit_context_menu_item_get_stock_action(item));
+          GAction* action = webkit_context_menu_item_get_gaction(item);
+          if (action != nullptr && !g_action_get_enabled(action)) out->anyDisabled = true;
+        }
+        return TRUE;  // no menu on screen
+      }), &shown);
+  const std::string where = evaluate(*window, "const r = document.createRange(); const t = document.querySelector('p').firstChild;"
+                                              "r.setStart(t, 0); r.setEnd(t, 10); getSelection().removeAllRanges(); getSelection().addRange(r);"
+                                              "const b = r.getBoundingClientRect(); Math.round(b.left + 8) + ' ' + Math.round(b.top + b.height / 2)");
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t corner;
+  ASSERT_TRUE(gtk_widget_compute_point(window->preview().widget(), GTK_WIDGET(window->window()), &origin, &corner));
+  const int x = std::stoi(where.substr(0, where.find(' '))) + static_cast<int>(corner.x);
+  const int y = std::stoi(where.substr(where.find(' ') + 1)) + static_cast<int>(corner.y);
+  xdotool("mousemove --window " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(runUntil([&] { return !shown.actions.empty(); }, 5000));
+  g_signal_handler_disconnect(window->preview().view(), handler);
+  EXPECT_EQ(shown.actions, std::vector<int>{WEBKIT_CONTEXT_MENU_ACTION_COPY});
+  EXPECT_FALSE(shown.anyDisabled);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 # The software renderer is lighter under Xvfb; no accessibility bus exists there.
-export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y=none NO_AT_BRIDGE=1
+export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y="${GTK_A11Y:-none}" NO_AT_BRIDGE=1
 # Never join a running instance of the reader on the user's session bus. With
 # WREN_TEST_SESSION_BUS=1 the program gets a private bus of its own instead.
 unset DBUS_SESSION_BUS_ADDRESS
