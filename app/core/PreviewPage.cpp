@@ -1,6 +1,10 @@
 #include "app/core/PreviewPage.h"
 
+#include <glib.h>
+
 #include <vector>
+
+#include "diagram/DiagramFences.h"
 
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
@@ -15,8 +19,21 @@ std::string previewCSS() {
   return css;
 }
 
-md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource) {
-  return md::HTMLRenderer(std::move(imageSource), pageCodeHighlighter());
+md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource, bool drawDiagrams) {
+  return md::HTMLRenderer(std::move(imageSource), pageCodeHighlighter(),
+                          drawDiagrams ? diagramFenceWriter(pageDiagramCache()) : md::HTMLRenderer::FenceWriter());
+}
+
+DiagramCache& pageDiagramCache() {
+  static DiagramCache& cache = []() -> DiagramCache& {
+    constexpr std::uintmax_t kFolderLimit = 50 * 1024 * 1024;
+    DiagramCache& shared = DiagramCache::shared();
+    char* folder = g_build_filename(g_get_user_cache_dir(), "wrenfold-markdown", "diagrams", nullptr);
+    shared.setFolder(folder, kFolderLimit);
+    g_free(folder);
+    return shared;
+  }();
+  return cache;
 }
 
 bool pageMayTakeLong(const md::Markdown& document, std::size_t textBytes) {

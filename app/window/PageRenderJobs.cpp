@@ -61,8 +61,9 @@ struct Arrival {
 
 }  // namespace
 
-std::string previewPage(const md::Markdown& document, std::string_view title) {
-  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return previewImageSource(source); });
+std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams) {
+  md::HTMLRenderer renderer =
+      previewRenderer([](const std::string& source) { return previewImageSource(source); }, drawDiagrams);
   return withContentPolicy(renderer.renderPage(document, title, previewCSS()));
 }
 

@@ -15,8 +15,8 @@
 namespace wren {
 
 // The page the preview shows: pictures through the reader's scheme, code highlighted.
-// Safe on any thread.
-std::string previewPage(const md::Markdown& document, std::string_view title);
+// Diagrams drawn, or placeholders for them, unless `drawDiagrams` is false. Safe on any thread.
+std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams = true);
 
 // The pages of one window. One thread builds the pages of every window, in the order they
 // were asked for, and lives as long as the program: what the code highlighter keeps per

@@ -50,7 +50,7 @@ int runPdfCommand(const std::string& input, const std::string& destination, bool
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
   const std::string title = input == "-" ? "Untitled" : path.substr(path.find_last_of('/') + 1);
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
-  const std::string page = previewPage(document, title);
+  const std::string page = previewPage(document, title, false);
 
   PreviewWebView preview(1.0);
   preview.setReadableFolders(readableFoldersFor(path));

@@ -14,6 +14,9 @@
 #include "app/window/Focus.h"
 #include "app/core/WindowGeometry.h"
 #include "app/core/PreviewPage.h"
+#include "app/window/DiagramRenderer.h"
+#include "diagram/DiagramFences.h"
+#include "diagram/DiagramMarkup.h"
 #include "markdown/HTMLRenderer.h"
 
 namespace wren {
@@ -199,6 +202,29 @@ void ReaderWindow::installActions() {
   g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(openExport));
   g_object_unref(openExport);
   applyZoom(services_.settings->storedZoom());
+  preview_.onPageShown = [this] { drawDiagrams(); };
+}
+
+void ReaderWindow::drawDiagrams() {
+  const std::uint64_t page = ++diagramPage_;
+  DiagramCache& cache = pageDiagramCache();
+  for (const std::string& source : diagramSources(document_.markdown())) {
+    // Drawn after the page was built: filled in at once.
+    if (const std::optional<std::string> figure = finishedDiagramFigure(cache, source)) {
+      preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
+      continue;
+    }
+    for (const DiagramTheme theme : {DiagramTheme::light, DiagramTheme::dark}) {
+      DiagramRenderer::shared().draw(source, theme, [weak = std::weak_ptr<ReaderWindow*>(self_), page, source](const Diagram&) {
+        const auto alive = weak.lock();
+        if (!alive || (*alive)->diagramPage_ != page) return;
+        ReaderWindow& self = **alive;
+        if (const std::optional<std::string> figure = finishedDiagramFigure(pageDiagramCache(), source)) {
+          self.preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
+        }
+      });
+    }
+  }
 }
 
 std::vector<std::string> ReaderWindow::readableFolders() const {

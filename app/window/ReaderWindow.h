@@ -157,6 +157,8 @@ class ReaderWindow final : public DocumentView {
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();
+  // Draws the diagrams the page shown still waits for, filling each in as it is done.
+  void drawDiagrams();
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
 
@@ -182,6 +184,7 @@ class ReaderWindow final : public DocumentView {
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
   double lastRenderMilliseconds_ = 0;
+  std::uint64_t diagramPage_ = 0;  // the page whose diagrams are being drawn
   PageRenderJobs renderJobs_;  // after what its pages' hand-over uses, so it goes first
   double lastSourceMilliseconds_ = 0;
   bool sourceStale_ = true;  // the source pane does not show the current text yet
