@@ -63,6 +63,27 @@ std::vector<std::string> diagramSources(const md::Markdown& document) {
   return sources;
 }
 
+std::string diagramSourceTitle(std::string_view source) {
+  const auto nextLine = [&source]() {
+    const std::size_t end = source.find('\n');
+    const std::string_view line = trimmed(source.substr(0, end));
+    source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+    return line;
+  };
+  while (!source.empty() && (source.front() == '\n' || source.front() == ' ')) source.remove_prefix(1);
+  if (nextLine() != "---") return {};
+  while (!source.empty()) {
+    const std::string_view line = nextLine();
+    if (line == "---") break;
+    if (!line.starts_with("title:")) continue;
+    std::string_view title = trimmed(line.substr(6));
+    if (title.size() >= 2 && (title.front() == '"' || title.front() == '\'') && title.back() == title.front())
+      title = title.substr(1, title.size() - 2);
+    return cutUtf8(title, kMessageLimit);
+  }
+  return {};
+}
+
 std::string shortDiagramMessage(std::string_view message) {
   std::vector<std::string_view> lines;
   while (!message.empty()) {

@@ -22,6 +22,10 @@ bool isDiagramFence(std::string_view language);
 // The distinct sources of the document's diagram fences, in document order, footnotes last.
 std::vector<std::string> diagramSources(const md::Markdown& document);
 
+// The title of a diagram's front matter ("---\ntitle: Order flow\n---"), which Mermaid draws
+// as text but does not make the picture's accessible title; "" without.
+std::string diagramSourceTitle(std::string_view source);
+
 // Mermaid's error message in a line: its first line and the one that says what was expected,
 // at most a few hundred bytes.
 std::string shortDiagramMessage(std::string_view message);

@@ -30,17 +30,20 @@ window.wrenDraw = async (source, theme, id) => {
     flowchart: {htmlLabels: false}, class: {htmlLabels: false}, state: {htmlLabels: false},
   });
   const text = (e) => String(e && e.message ? e.message : e);
+  const failure = (e) => {
+    const message = text(e);
+    return {kind: /limit|exceed|maximum/i.test(message) ? 'large' : 'error', message};
+  };
   try {
     await mermaid.parse(source);
   } catch (e) {
-    return {kind: 'error', message: text(e)};
+    return failure(e);
   }
   try {
     const {svg} = await mermaid.render(id, source);
     return {kind: 'drawn', svg};
   } catch (e) {
-    const message = text(e);
-    return {kind: /limit|exceed|maximum/i.test(message) ? 'large' : 'error', message};
+    return failure(e);
   } finally {
     for (const left of document.querySelectorAll('body > *')) left.remove();
   }
@@ -92,7 +95,7 @@ std::string propertyText(JSCValue* object, const char* name) {
 Diagram tooLarge() { return Diagram{}; }
 
 // What the view answered, made into a diagram: the SVG only after our sanitiser.
-Diagram diagramFrom(JSCValue* answer, const std::string& idPrefix) {
+Diagram diagramFrom(JSCValue* answer, const std::string& idPrefix, std::string_view source) {
   if (answer == nullptr || !jsc_value_is_object(answer)) return tooLarge();
   const std::string kind = propertyText(answer, "kind");
   Diagram d;
@@ -106,7 +109,8 @@ Diagram diagramFrom(JSCValue* answer, const std::string& idPrefix) {
   if (!clean || clean->width <= 0 || clean->height <= 0) return tooLarge();
   d.outcome = Diagram::Outcome::drawn;
   d.svg = std::move(clean->svg);
-  d.label = !clean->title.empty() ? clean->title : diagramKindName(clean->roleDescription);
+  d.label = !clean->title.empty() ? clean->title : diagramSourceTitle(source);
+  if (d.label.empty()) d.label = diagramKindName(clean->roleDescription);
   if (!clean->description.empty()) d.label += ": " + clean->description;
   d.width = clean->width;
   d.height = clean->height;
@@ -252,7 +256,7 @@ void DiagramRenderer::callMermaid() {
           if (answer != nullptr) g_object_unref(answer);
           return;
         }
-        Diagram diagram = diagramFrom(answer, call->id);
+        Diagram diagram = diagramFrom(answer, call->id, call->self->queue_.front().source);
         if (answer != nullptr) g_object_unref(answer);
         call->self->finish(std::move(diagram));
       },

@@ -37,8 +37,12 @@ class DiagramRenderer {
   // fails as too large).
   static bool available();
 
-  // How many drawing processes were started: a test watches a stopped one come back.
+  // How many drawing processes were started, and the one running now stopped as a crash
+  // would stop it: tests watch the next diagram start a new one.
   int processesStarted() const { return processesStarted_; }
+  void stopProcess() {
+    if (view_ != nullptr) webkit_web_view_terminate_web_process(view_);
+  }
 
  private:
   struct Job {

@@ -27,6 +27,9 @@ TEST(DiagramMessages, ShortenMermaidsParseErrors) {
   EXPECT_LT(longer.size(), 310u);
   EXPECT_TRUE(longer.ends_with("\xE2\x80\xA6"));
   EXPECT_EQ(diagramKindName("sequence"), "Sequence diagram");
+  EXPECT_EQ(diagramSourceTitle("---\ntitle: Order flow\n---\nflowchart LR\n"), "Order flow");
+  EXPECT_EQ(diagramSourceTitle("\n---\nconfig:\n  theme: base\ntitle: \"Quoted\"\n---\ngraph TD\n"), "Quoted");
+  EXPECT_EQ(diagramSourceTitle("flowchart LR\ntitle: not front matter\n"), "");
   EXPECT_EQ(diagramKindName("whatever"), "Diagram");
 }
 
