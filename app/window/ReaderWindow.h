@@ -157,6 +157,9 @@ class ReaderWindow final : public DocumentView {
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();
+  // The exports once the document's diagrams are drawn.
+  void writeWordNow(const std::string& path, std::function<void(bool written)> done);
+  void writeRTFNow(const std::string& path, std::function<void(bool written)> done);
   // Draws the diagrams the page shown still waits for, filling each in as it is done.
   void drawDiagrams();
   void rememberOutlineWidth();
