@@ -17,7 +17,10 @@ namespace {
 // The empty page Mermaid runs in: it may load nothing at all, only style what it draws.
 constexpr const char* kDrawingPage =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
-    "content=\"default-src 'none'; style-src 'unsafe-inline'\"></head><body></body></html>";
+    "content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+    // A column's width for the diagrams that size themselves to their container (Gantt):
+    // the view is never shown, so the window gives it none.
+    "<style>body { width: 1000px; margin: 0; }</style></head><body></body></html>";
 
 // Defines wrenDraw(source, theme, id) after Mermaid: the picture, Mermaid's error, or a
 // refusal over its limits. Labels are SVG text (no HTML in foreignObject); clicks, links and
