@@ -24,6 +24,10 @@ md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource, bool
                           drawDiagrams ? diagramFenceWriter(pageDiagramCache()) : md::HTMLRenderer::FenceWriter());
 }
 
+md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences) {
+  return md::HTMLRenderer({}, pageCodeHighlighter(), std::move(fences));
+}
+
 DiagramCache& pageDiagramCache() {
   static DiagramCache& cache = []() -> DiagramCache& {
     constexpr std::uintmax_t kFolderLimit = 50 * 1024 * 1024;

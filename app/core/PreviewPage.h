@@ -15,6 +15,9 @@ std::string previewCSS();
 // window fills in as they are drawn; without, they stay code.
 md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {}, bool drawDiagrams = false);
 
+// The same with fences written by `fences` (as the command line's pages write diagrams).
+md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences);
+
 // The cache of drawn diagrams, kept in the user's cache folder (wrenfold-markdown/diagrams).
 DiagramCache& pageDiagramCache();
 

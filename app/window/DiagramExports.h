@@ -4,13 +4,10 @@
 
 #include <functional>
 
-#include "export/PictureRule.h"
+#include "app/core/DiagramPictures.h"
 #include "markdown/Model.h"
 
 namespace wren {
-
-// Pictures for the fences whose diagrams the cache holds drawn; the rest stay code.
-FencePictureRule diagramPictures();
 
 // Runs `then` on the main loop once every diagram of the document is drawn or has failed
 // (at once when there are none; the renderer's time limit bounds the wait).

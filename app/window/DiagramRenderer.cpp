@@ -14,6 +14,9 @@ namespace wren {
 
 namespace {
 
+// How long a new drawing process may take to load Mermaid.
+constexpr int kStartLimitMilliseconds = 30000;
+
 // The empty page Mermaid runs in: it may load nothing at all, only style what it draws.
 constexpr const char* kDrawingPage =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
@@ -194,6 +197,15 @@ void DiagramRenderer::startView() {
   }), nullptr);
   ready_ = false;
   webkit_web_view_load_html(view_, kDrawingPage, nullptr);
+  // A process that never gets Mermaid going holds up nobody for long: the diagram waiting
+  // fails, and the next one tries a new process.
+  timer_.set(g_timeout_add(kStartLimitMilliseconds, +[](gpointer data) -> gboolean {
+    auto* self = static_cast<DiagramRenderer*>(data);
+    self->timer_.forget();
+    self->dropView();
+    if (!self->queue_.empty()) self->finish(tooLarge());
+    return G_SOURCE_REMOVE;
+  }, this));
 }
 
 void DiagramRenderer::dropView() {
@@ -308,6 +320,7 @@ void DiagramRenderer::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, 
           return;
         }
         self->ready_ = true;
+        self->timer_.reset();
         self->startNext();
       },
       self);

@@ -1,0 +1,44 @@
+#include "app/core/DiagramPictures.h"
+
+#include <glib.h>
+
+#include "app/core/PreviewPage.h"
+#include "diagram/DiagramMarkup.h"
+#include "diagram/DiagramPicture.h"
+
+namespace wren {
+
+FencePictureRule diagramPictures() {
+  return [](std::string_view language, std::string_view code) -> std::optional<FencePicture> {
+    if (!isDiagramFence(language)) return std::nullopt;
+    const std::optional<Diagram> diagram = pageDiagramCache().find(code, DiagramTheme::light);
+    if (!diagram) return std::nullopt;
+    const std::optional<std::string> png = diagramPng(*diagram);
+    if (!png) return std::nullopt;
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png->data()), png->size());
+    FencePicture picture{std::string("data:image/png;base64,") + encoded, diagram->label};
+    g_free(encoded);
+    return picture;
+  };
+}
+
+md::HTMLRenderer::FenceWriter finishedDiagramWriter(bool bothThemes) {
+  return [bothThemes](std::string_view language, std::string_view code) -> std::optional<std::string> {
+    if (!isDiagramFence(language)) return std::nullopt;
+    DiagramCache& cache = pageDiagramCache();
+    const std::optional<Diagram> light = cache.find(code, DiagramTheme::light);
+    const std::optional<Diagram> dark = bothThemes ? cache.find(code, DiagramTheme::dark) : std::nullopt;
+    if (!light || (bothThemes && !dark && light->outcome == Diagram::Outcome::drawn)) return std::nullopt;
+    const std::string key = diagramKey(code);
+    DiagramFigure figure;
+    figure.key = key;
+    figure.source = code;
+    figure.light = &*light;
+    figure.dark = dark ? &*dark : nullptr;
+    // A fragment has no style sheet to hide the source under the picture.
+    figure.keepSource = bothThemes;
+    return diagramFigureHTML(figure);
+  };
+}
+
+}  // namespace wren
