@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -182,14 +183,23 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
                 reader->lastRenderMilliseconds(), reader->lastSourceMilliseconds(),
                 reader->preview().lastLoadMilliseconds());
     std::fflush(stdout);
-    // With the outline shown, the report waits for its first frame too.
+    // With the outline shown, the report waits for its first frame too; with
+    // WREN_REPORT_DIAGRAMS set, for the page's diagrams to be drawn.
     reader->whenOutlineDrawn([this, reader, quit] {
       if (reader->isOutlineVisible()) {
         std::printf("startup: outline first frame %.1f ms after process start (%zu headings)\n",
                     reader->outlineFirstFrameMilliseconds(), reader->outline().entries().size());
         std::fflush(stdout);
       }
-      if (quit) g_application_quit(G_APPLICATION(application_.get()));
+      if (std::getenv("WREN_REPORT_DIAGRAMS") == nullptr) {
+        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+        return;
+      }
+      reader->whenPageDiagramsDrawn([this, quit] {
+        std::printf("startup: diagrams drawn %.1f ms after process start\n", millisecondsSinceProcessStart());
+        std::fflush(stdout);
+        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+      });
     });
   });
 }

@@ -16,6 +16,8 @@ namespace {
 
 // How long a new drawing process may take to load Mermaid.
 constexpr int kStartLimitMilliseconds = 30000;
+// How long the drawing process stays with nothing to draw.
+constexpr guint kIdleSeconds = 30;
 
 // The empty page Mermaid runs in: it may load nothing at all, only style what it draws.
 constexpr const char* kDrawingPage =
@@ -284,6 +286,16 @@ void DiagramRenderer::finish(Diagram diagram) {
   if (queue_.empty()) return;
   Job job = std::move(queue_.front());
   queue_.pop_front();
+  if (queue_.empty()) {
+    // Idle for a while: the drawing process gives its memory back; the next diagram starts
+    // a new one.
+    timer_.set(g_timeout_add_seconds(kIdleSeconds, +[](gpointer data) -> gboolean {
+      auto* self = static_cast<DiagramRenderer*>(data);
+      self->timer_.forget();
+      if (!self->busy_ && self->queue_.empty()) self->dropView();
+      return G_SOURCE_REMOVE;
+    }, this));
+  }
   pageDiagramCache().store(job.source, job.theme, diagram);
   for (const Done& done : job.done) done(diagram);
   // The next one after this turn of the main loop: a `done` may have asked for more.

@@ -205,25 +205,46 @@ void ReaderWindow::installActions() {
   preview_.onPageShown = [this] { drawDiagrams(); };
 }
 
+void ReaderWindow::whenPageDiagramsDrawn(std::function<void()> task) {
+  if (diagramsWaiting_ == 0 && preview_.pageLoaded()) {
+    task();
+  } else {
+    diagramWaiters_.push_back(std::move(task));
+  }
+}
+
 void ReaderWindow::drawDiagrams() {
   const std::uint64_t page = ++diagramPage_;
   DiagramCache& cache = pageDiagramCache();
+  diagramsWaiting_ = 0;
+  const auto oneDrawn = [this] {
+    if (diagramsWaiting_ > 0 && --diagramsWaiting_ > 0) return;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(diagramWaiters_);
+    for (auto& task : waiters) task();
+  };
   for (const std::string& source : diagramSources(document_.markdown())) {
     // Drawn after the page was built: filled in at once.
     if (const std::optional<std::string> figure = finishedDiagramFigure(cache, source)) {
       preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
       continue;
     }
+    diagramsWaiting_ += 2;
     for (const DiagramTheme theme : {DiagramTheme::light, DiagramTheme::dark}) {
-      DiagramRenderer::shared().draw(source, theme, [weak = std::weak_ptr<ReaderWindow*>(self_), page, source](const Diagram&) {
+      DiagramRenderer::shared().draw(source, theme, [weak = std::weak_ptr<ReaderWindow*>(self_), page, source, oneDrawn](const Diagram&) {
         const auto alive = weak.lock();
         if (!alive || (*alive)->diagramPage_ != page) return;
         ReaderWindow& self = **alive;
         if (const std::optional<std::string> figure = finishedDiagramFigure(pageDiagramCache(), source)) {
           self.preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
         }
+        oneDrawn();
       });
     }
+  }
+  if (diagramsWaiting_ == 0) {
+    diagramsWaiting_ = 1;
+    oneDrawn();
   }
 }
 
