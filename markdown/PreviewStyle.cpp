@@ -122,6 +122,7 @@ section.footnotes ol { padding-left: 1.5em; }
     --math-error: #b00020;
   }
   .math-display { overflow: visible; }
+  figure.diagram-pending > .diagram-source { opacity: 1; }
   body { font-size: 11pt; line-height: 1.5; }
   .markdown-body { max-width: none; padding: 0; }
   a { text-decoration: none; }

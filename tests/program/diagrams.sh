@@ -2,13 +2,15 @@
 # Diagrams in the command line's exports: without a display the fences stay code blocks and
 # standard error says why, once; under a virtual X server --to page and --to html inline
 # the sanitised SVG (no script), Word and Rich Text get pictures, a syntax error shows above
-# its source; a second run takes the diagrams from the cache without drawing.
+# its source, the PDF prints them as vector pictures; a second run takes the diagrams from
+# the cache without drawing.
 #
 #   diagrams.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../outside-programs.sh"
 need xvfb-run xvfb
 need unzip unzip
+need pdftotext poppler-utils
 program="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -69,6 +71,11 @@ env -u DISPLAY "$program" --to docx d.md -o d.docx 2> err || fail "docx: status 
 [ "$(unzip -l d.docx | grep -c 'word/media/image')" = 2 ] || fail "docx: not two pictures"
 env -u DISPLAY "$program" --to rtf d.md -o d.rtf 2> err || fail "rtf: status $?"
 [ "$(grep -o 'pngblip' d.rtf | wc -l)" = 2 ] || fail "rtf: not two pictures"
+
+# The PDF prints the drawn diagrams as vector pictures: their text is text.
+xvfb-run -a "$program" --to pdf d.md -o d.pdf 2> err || fail "pdf: status $?"
+pdftotext d.pdf - | grep -q 'Alice' || fail "pdf: no diagram text"
+pdftotext d.pdf - | grep -q 'sequenceDiagram' && fail "pdf: a drawn diagram printed as code"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
