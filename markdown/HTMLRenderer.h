@@ -16,6 +16,8 @@
 
 namespace wren::md {
 
+struct PagePart;
+
 class HTMLRenderer {
  public:
   // Maps an image source (after safeURL) to the text written into the src attribute.
@@ -64,6 +66,8 @@ class HTMLRenderer {
   void renderPage(const Markdown& document, std::string_view title, std::string_view css, const HTMLOutput& output);
 
  private:
+  friend class PagePartWriter;
+  friend std::string renderPagePart(const HTMLRenderer&, const Markdown&, const PagePart&);
   class Writer;
   void writeFragment(const Markdown& document, Writer& page, bool inParts);
   void writePieces(Blocks blocks, const std::vector<std::size_t>& starts, bool parts, bool parallel, Writer& page);

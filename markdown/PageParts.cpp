@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "markdown/ByteClasses.h"
+#include "markdown/FrontMatter.h"
+#include "markdown/HTMLWriter.h"
 
 namespace wren::md {
 
@@ -96,6 +98,97 @@ std::string pagePartOpening(std::size_t bytes) {
   std::snprintf(opening, sizeof opening, "<div class=\"page-part\" style=\"contain-intrinsic-size: auto %.0fem\">\n",
                 static_cast<double>(bytes) * kEmsPerByte);
   return opening;
+}
+
+struct PagePartWriter::State {
+  State(const HTMLRenderer& renderer, const Markdown& document, std::size_t partBytes)
+      : renderer(renderer), document(document), partBytes(std::max<std::size_t>(partBytes, 1)) {}
+
+  const HTMLRenderer& renderer;
+  const Markdown& document;
+  const std::size_t partBytes;
+  DocumentIds ids;
+  std::size_t nextBlock = 0;
+  std::size_t nextFootnote = 0;
+  std::size_t depth = 0;  // of elements raw HTML left open
+  bool started = false;
+};
+
+PagePartWriter::PagePartWriter(const HTMLRenderer& renderer, const Markdown& document, std::size_t partBytes)
+    : state_(std::make_unique<State>(renderer, document, partBytes)) {}
+
+PagePartWriter::~PagePartWriter() = default;
+
+std::optional<PagePartWriter::Written> PagePartWriter::next() {
+  State& s = *state_;
+  const Blocks blocks = s.document.blocks();
+  const List<Footnote> notes = s.document.footnotes();
+  const bool first = !s.started;
+  s.started = true;
+  if (!first && s.nextBlock == blocks.size() && s.nextFootnote == notes.size()) return std::nullopt;
+
+  Written out;
+  PagePart& part = out.part;
+  s.ids.noted = &part.ids;
+  HTMLRenderer::Writer writer(s.renderer, s.partBytes + s.partBytes / 2, &s.ids);
+  part.firstBlock = part.endBlock = static_cast<std::uint32_t>(s.nextBlock);
+  part.firstFootnote = part.endFootnote = static_cast<std::uint32_t>(s.nextFootnote);
+  if (first) {
+    if (const FrontMatter* front = s.document.frontMatter()) {
+      writer.frontMatter(*front);
+      part.frontMatter = true;
+    }
+  }
+  if (s.nextBlock < blocks.size()) {
+    while (s.nextBlock < blocks.size()) {
+      const Block& block = blocks[s.nextBlock++];
+      writer.blocks(std::span<const Block>(&block, 1));
+      if (block.kind == Block::Kind::html) s.depth = rawElementDepth(block.text(), s.depth);
+      if (s.nextBlock == blocks.size() || s.depth != 0 || writer.size() < s.partBytes) continue;
+      // As on a page of one piece, the space above a heading is the heading's own; after a
+      // thematic break or raw HTML it may be more, so the cut waits for the next heading.
+      const Block& next = blocks[s.nextBlock];
+      const bool beforeHeading = next.kind == Block::Kind::heading && block.kind != Block::Kind::html &&
+                                 block.kind != Block::Kind::thematicBreak;
+      if (beforeHeading || writer.size() >= 4 * s.partBytes) break;
+    }
+    part.endBlock = static_cast<std::uint32_t>(s.nextBlock);
+  } else {
+    // Footnotes, as many as make a part.
+    const std::size_t begin = s.nextFootnote;
+    while (s.nextFootnote < notes.size() && (s.nextFootnote == begin || writer.size() < s.partBytes)) {
+      ++s.nextFootnote;
+      // Each note is written with its list's opening in this part, so the size is known
+      // as they go; the part is written again below in one piece.
+      writer.footnotes(List<Footnote>(notes.data() + s.nextFootnote - 1, 1), true);
+    }
+    part.endFootnote = static_cast<std::uint32_t>(s.nextFootnote);
+    s.ids.noted = nullptr;
+    out.html = renderPagePart(s.renderer, s.document, part);
+    part.bytes = out.html.size();
+    return out;
+  }
+  s.ids.noted = nullptr;
+  part.bytes = writer.size();
+  out.html = writer.take();
+  return out;
+}
+
+std::string renderPagePart(const HTMLRenderer& renderer, const Markdown& document, const PagePart& part) {
+  DocumentIds ids;
+  ids.given = &part.ids;
+  HTMLRenderer::Writer writer(renderer, part.bytes + 64, &ids);
+  if (part.frontMatter)
+    if (const FrontMatter* front = document.frontMatter()) writer.frontMatter(*front);
+  if (part.holdsFootnotes()) {
+    const List<Footnote> notes = document.footnotes();
+    writer.footnotes(List<Footnote>(notes.data() + part.firstFootnote, part.endFootnote - part.firstFootnote),
+                     part.firstFootnote > 0);
+  } else {
+    const Blocks blocks = document.blocks();
+    writer.blocks(std::span<const Block>(blocks.data() + part.firstBlock, part.endBlock - part.firstBlock));
+  }
+  return writer.take();
 }
 
 }  // namespace wren::md

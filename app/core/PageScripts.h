@@ -6,15 +6,15 @@
 namespace wren {
 
 // Where the reader is in the page, as one number for scrollToScript: the offset from the
-// top; or, in a long page of parts (markdown/PageParts.h), which part is at the top of the
-// view and how far into it, as kPartPlaces + part number (from 1) * 1e7 + that distance,
+// top; or, in a long page of parts (markdown/PageParts.h) or of pieces (PagePieces.h),
+// which part is at the top of the view and how far into it, as kPartPlaces + part number (from 1) * 1e7 + that distance,
 // far beyond the height of any page. A place in a part survives a reload even though the
 // parts above it are not laid out again but only estimated, which an offset would not.
 inline constexpr double kPartPlaces = 1e12;
 inline constexpr const char* kScrollPositionScript = R"JS((() => {
   const all = (selector) => Document.prototype.querySelectorAll.call(document, selector);
   const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
-  const parts = all('article.markdown-body > .page-part');
+  const parts = all('article.markdown-body > .page-part, article.markdown-body > .page-piece');
   let low = 0, high = parts.length;  // the first part below the top of the view
   while (low < high) {
     const middle = (low + high) >> 1;
@@ -98,6 +98,9 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
   };
   const report = () => {
     pending = false;
+    // A page shown a piece at a time has the reader's pieces script tell (PieceScripts.h).
+    const shownInPieces = findOne(document, 'article.markdown-body[data-pieces]');
+    if (shownInPieces) return;
     const id = headingInView();
     if (id !== last) {
       last = id;

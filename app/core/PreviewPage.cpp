@@ -2,20 +2,33 @@
 
 #include <glib.h>
 
+#include <string_view>
 #include <vector>
 
 #include "diagram/DiagramFences.h"
-
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
 #include "markdown/PreviewStyle.h"
 
 namespace wren {
 
+namespace {
+
+// The reader's own marks in its pages: the match find selected, and the edges of a page
+// shown a piece at a time (app/core/PagePieces.h), where the pieces' first and last blocks
+// meet the article as they would on a page of one piece.
+constexpr std::string_view kReaderCSS = R"css(::highlight(wren-find) { background-color: var(--mark); color: inherit; }
+.markdown-body > .page-piece:first-child > :first-child { margin-top: 0 !important; }
+.markdown-body > .page-piece:last-child > :last-child { margin-bottom: 0 !important; }
+)css";
+
+}  // namespace
+
 std::string previewCSS() {
   std::string css(md::PreviewStyle::css());
   css += '\n';
   css += codeHighlightCSS();
+  css += kReaderCSS;
   return css;
 }
 

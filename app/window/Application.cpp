@@ -176,6 +176,18 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
   if (reader == nullptr) return;
   startupReported_ = true;
   bool quit = std::string(report) == "quit";
+  // The first text on screen comes before the page has loaded, long before for a long page.
+  const auto printFirstText = [](double milliseconds) {
+    std::printf("startup: firstText %.1f ms after process start\n", milliseconds);
+    std::fflush(stdout);
+  };
+  if (reader->preview().firstTextMilliseconds() >= 0) {
+    printFirstText(reader->preview().firstTextMilliseconds());
+  } else {
+    reader->preview().onFirstText = [reader, printFirstText] {
+      printFirstText(reader->preview().firstTextMilliseconds());
+    };
+  }
   reader->whenPageLoaded([this, reader, quit] {
     std::printf("startup: pageLoaded %.1f ms after process start (read and parse %.1f ms, render %.1f ms, "
                 "source pane %.1f ms, load %.1f ms)\n",

@@ -158,9 +158,40 @@ void deliver(GObject*, GAsyncResult* result, gpointer userData) {
   startStream(pending->page, pending->open, lookup.file, lookup.size, lookup.decision.requested);
 }
 
+constexpr const char* kOfferedPageKey = "wren-offered-page";
+
+struct OfferedPage {
+  std::string url;
+  GInputStream* stream;  // a reference
+  ~OfferedPage() { g_object_unref(stream); }
+};
+
+// The page offered for this address, taken (it is served once).
+GInputStream* takeOfferedPage(WebKitWebView* view, const char* uri) {
+  auto* offered = static_cast<OfferedPage*>(g_object_get_data(G_OBJECT(view), kOfferedPageKey));
+  if (offered == nullptr || uri == nullptr) return nullptr;
+  // WebKit may spell the address it asks for otherwise (its escapes): the file is the same.
+  if (offered->url != uri) {
+    const std::optional<std::string> path = fileURLForSchemeURL(offered->url);
+    if (!path || path != fileURLForSchemeURL(uri)) return nullptr;
+  }
+  GInputStream* stream = G_INPUT_STREAM(g_object_ref(offered->stream));
+  g_object_set_data(G_OBJECT(view), kOfferedPageKey, nullptr);
+  return stream;
+}
+
 void handleRequest(WebKitURISchemeRequest* request, gpointer) {
-  const std::shared_ptr<PageRequests> page = pageRequestsOf(webkit_uri_scheme_request_get_web_view(request));
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (GInputStream* offered = view != nullptr ? takeOfferedPage(view, uri) : nullptr) {
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(offered, -1);
+    webkit_uri_scheme_response_set_content_type(response, "text/html");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(offered);
+    return;
+  }
+  const std::shared_ptr<PageRequests> page = pageRequestsOf(view);
   if (!page || uri == nullptr) {
     failSchemeRequest(request, WEBKIT_NETWORK_ERROR_FAILED, "Bad URL");
     return;
@@ -183,6 +214,11 @@ void handleRequest(WebKitURISchemeRequest* request, gpointer) {
 }
 
 }  // namespace
+
+void offerPage(WebKitWebView* view, const std::string& url, GInputStream* page) {
+  g_object_set_data_full(G_OBJECT(view), kOfferedPageKey, new OfferedPage{url, G_INPUT_STREAM(g_object_ref(page))},
+                         [](gpointer data) { delete static_cast<OfferedPage*>(data); });
+}
 
 void registerLocalFileScheme(WebKitWebContext* context) {
   static bool registered = false;

@@ -1,6 +1,7 @@
 #include "app/window/OutlinePanel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/window/OutlineItem.h"
 
@@ -94,9 +95,11 @@ OutlinePanel::OutlinePanel()
   gtk_widget_set_vexpand(scroller, TRUE);
   gtk_box_append(GTK_BOX(widget()), GTK_WIDGET(filter_));
   gtk_box_append(GTK_BOX(widget()), scroller);
+  g_signal_connect_swapped(widget(), "show", G_CALLBACK(+[](OutlinePanel* self) { self->buildIfStale(); }), this);
 }
 
 OutlinePanel::~OutlinePanel() {
+  g_signal_handlers_disconnect_by_data(widget(), this);
   g_signal_handlers_disconnect_by_data(filter_, this);
   g_signal_handlers_disconnect_by_data(list_, this);
   GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(list_));
@@ -114,8 +117,26 @@ void OutlinePanel::setEntries(std::vector<OutlineEntry> entries) {
   if (entries == entries_) return;  // what is folded and selected stays as it is
   const std::string selected = selectedAnchor();
   entries_ = std::move(entries);
+  if (!gtk_widget_get_visible(widget())) {
+    // A hidden outline makes its rows when it is shown: the rows of a long document's
+    // thousands of headings take longer than its first screen, which comes first. Until
+    // then the list holds no rows of the entries before.
+    stale_ = true;
+    pendingAnchor_ = selected;
+    tree_ = GObjectPtr<GtkTreeListModel>::adopt(gtk_tree_list_model_new(
+        G_LIST_MODEL(g_list_store_new(WREN_TYPE_OUTLINE_ITEM)), FALSE, TRUE, childrenOf, nullptr, nullptr));
+    gtk_single_selection_set_model(selection_.get(), G_LIST_MODEL(tree_.get()));
+    return;
+  }
   rebuild();
   if (!selected.empty()) selectAnchor(selected);
+}
+
+void OutlinePanel::buildIfStale() {
+  if (!stale_) return;
+  stale_ = false;
+  rebuild();
+  if (!pendingAnchor_.empty()) selectAnchor(std::exchange(pendingAnchor_, std::string()));
 }
 
 void OutlinePanel::rebuild() {
@@ -159,6 +180,10 @@ void OutlinePanel::applyFilter() {
 }
 
 void OutlinePanel::selectAnchor(const std::string& anchor) {
+  if (stale_) {
+    pendingAnchor_ = anchor;
+    return;
+  }
   GListModel* rows = gtk_single_selection_get_model(selection_.get());
   const guint count = g_list_model_get_n_items(rows);
   for (guint position = 0; position < count; ++position) {
@@ -175,6 +200,7 @@ void OutlinePanel::selectAnchor(const std::string& anchor) {
 }
 
 std::string OutlinePanel::selectedAnchor() const {
+  if (stale_) return pendingAnchor_;
   gpointer row = gtk_single_selection_get_selected_item(selection_.get());
   return row != nullptr ? entries_[indexOfRow(row)].anchor : std::string();
 }

@@ -44,6 +44,7 @@ class OutlinePanel {
 
  private:
   void rebuild();
+  void buildIfStale();
   void applyFilter();
   void jumpToSelected();
 
@@ -54,6 +55,8 @@ class OutlinePanel {
   GObjectPtr<GtkTreeListModel> tree_;      // every heading, nested
   GObjectPtr<GtkTreeListModel> matches_;   // the headings the filter keeps, flat
   std::vector<OutlineEntry> entries_;
+  bool stale_ = false;         // the rows are made when the outline is shown
+  std::string pendingAnchor_;  // the heading to select then
 };
 
 }  // namespace wren

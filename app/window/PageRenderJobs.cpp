@@ -61,6 +61,8 @@ struct Arrival {
 
 }  // namespace
 
+void runOnPageThread(std::function<void()> job) { PageThread::instance().post(std::move(job)); }
+
 std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams) {
   md::HTMLRenderer renderer =
       previewRenderer([](const std::string& source) { return previewImageSource(source); }, drawDiagrams);

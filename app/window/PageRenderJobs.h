@@ -18,6 +18,9 @@ namespace wren {
 // Diagrams drawn, or placeholders for them, unless `drawDiagrams` is false. Safe on any thread.
 std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams = true);
 
+// Runs `job` on the thread that builds every window's pages, after the jobs before it.
+void runOnPageThread(std::function<void()> job);
+
 // The pages of one window. One thread builds the pages of every window, in the order they
 // were asked for, and lives as long as the program: what the code highlighter keeps per
 // thread (its language definitions, the lines it has seen) serves the next page, whether

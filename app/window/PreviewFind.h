@@ -1,25 +1,38 @@
 #pragma once
-// Find in the preview: the find bar's field searches the page with WebKit's find
-// controller, ignoring letter case and wrapping around. Typing highlights as it goes; Enter
-// finds the next match, Shift+Enter the previous one, Escape clears the highlight. Beside
-// the field, which match is selected and how many there are ("2 of 6", "No matches"). A
-// search the user asked for that finds nothing rings the bell and marks the field.
+// Find in the preview: the find bar's field searches the whole document in the reader,
+// ignoring letter case and the amount of white space and wrapping around. Matches are
+// counted on a thread of their own, piece by piece of the page (app/core/PieceSearch.h),
+// beginning where the reader is, so the first match shows at once and the count grows as
+// the rest is counted; a match is shown by filling its piece and selecting it there.
+// Typing searches as it goes; Enter finds the next match, Shift+Enter the previous one,
+// Escape clears the mark. A search the user asked for that finds nothing rings the bell and
+// marks the field. Beside the field, which match is selected and how many there are
+// ("2 of 6", "No matches").
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/GObjectPtr.h"
+#include "app/core/PagePieces.h"
+#include "markdown/Model.h"
 
 namespace wren {
 
+class PieceSearch;
 class PreviewWebView;
 
 class PreviewFind {
  public:
-  PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, GtkLabel* countLabel);
+  // `document`: the document a page of one piece shows (the one of a page of pieces the
+  // preview knows).
+  PreviewFind(PreviewWebView& preview, GtkWidget* searchEntry, GtkLabel* countLabel,
+              std::function<md::Markdown()> document);
   ~PreviewFind();
   PreviewFind(const PreviewFind&) = delete;
   PreviewFind& operator=(const PreviewFind&) = delete;
@@ -32,35 +45,67 @@ class PreviewFind {
   void setQuery(const std::string& text);
   std::string query() const;
   void focusField();
-  // Ends the search and its highlight.
+  // Ends the search and its mark.
   void clear();
 
-  // What the last search found: the number of matches (0 when it failed), and which of
-  // them is selected (1-based; 0 when that is not known).
-  unsigned matchCount() const { return matchCount_; }
-  unsigned currentMatch() const { return currentMatch_; }
+  // What the search found: the number of matches counted so far (0 when it failed), which
+  // of them is selected (1 for the first in the document; 0 when none is, or before the
+  // matches ahead of it are counted), and whether every piece is counted.
+  unsigned matchCount() const { return static_cast<unsigned>(total_); }
+  unsigned currentMatch() const;
+  bool countComplete() const { return complete_; }
   bool lastSearchFailed() const { return failed_; }
-  // Searches finished since the view was made (their count shown), for tests waiting on one.
+  // Searches finished since the view was made (counted and their first match shown), for
+  // tests waiting on one.
   unsigned searchesFinished() const { return searchesFinished_; }
+  // Told whenever the count or the selected match changes.
+  std::function<void()> onChanged;
 
  private:
+  struct Match {
+    std::size_t piece = 0;
+    int ordinal = 0;
+  };
   void search(bool backwards, bool userAsked);
-  void found(unsigned count);
-  void showCount();
+  void start(const std::string& text, bool backwards);
+  void counted(const std::vector<std::pair<std::size_t, std::size_t>>& counts, bool finished);
+  // Moves on once the counts it needs are known: to the first match from the view, or to
+  // the next or previous one.
+  void advance();
+  std::optional<std::size_t> countOf(std::size_t piece) const;
+  std::size_t pieceCount() const;
+  void show(Match match, int ordinalAsked);
+  void noteFinished();
+  // Shows the count beside the field and tells `onChanged`.
+  void changed();
 
   PreviewWebView& preview_;
-  WebKitFindController* controller_;  // owned by the view
-  GObjectPtr<GtkWidget> entry_;       // the find bar's field, kept until we are done with it
-  GObjectPtr<GtkLabel> count_;        // beside the field
-  std::string searched_;              // the text the controller searches for now
-  bool userAsked_ = false;            // the running search came from Enter or a command
-  bool skipNextChange_ = false;       // a query put in the field is not searched for
-  unsigned matchCount_ = 0;
-  bool moreMatches_ = false;  // the count stopped at its limit
-  bool stepping_ = false;     // the running search moves to the next or previous match
-  unsigned currentMatch_ = 0;
-  unsigned placeAsked_ = 0;  // the newest question of which match is selected
+  GObjectPtr<GtkWidget> entry_;  // the find bar's field, kept until we are done with it
+  GObjectPtr<GtkLabel> count_;   // beside it
+  std::function<md::Markdown()> document_;
+  bool skipNextChange_ = false;  // a query put in the field is not searched for
+
+  // The search under way: its text, the pieces it counts (null: the page is one piece).
+  std::string searched_;
+  std::string folded_;
+  std::shared_ptr<const PagePieces> pieces_;
+  std::unique_ptr<PieceSearch> search_;
+  std::vector<std::optional<std::size_t>> counts_;  // by piece
+  std::size_t total_ = 0;
+  bool complete_ = false;
+  bool userAsked_ = false;
   bool failed_ = false;
+  // Where the search goes next: the first match from the view (forwards or backwards from
+  // `firstPiece_`), or a step from the current match; nothing while a match is being shown.
+  enum class Goal { Idle, First, Next, Previous };
+  Goal goal_ = Goal::Idle;
+  bool backwardsFirst_ = false;
+  std::size_t firstPiece_ = 0;
+  std::size_t tried_ = 0;   // pieces tried for the first match
+  std::size_t misses_ = 0;  // matches counted that the page did not find, in a row
+  bool showing_ = false;
+  std::optional<Match> current_;
+  bool finishNoted_ = false;
   unsigned searchesFinished_ = 0;
   std::shared_ptr<PreviewFind*> self_ = std::make_shared<PreviewFind*>(this);
 };

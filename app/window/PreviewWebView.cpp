@@ -6,9 +6,12 @@
 #include "app/window/LocalFileScheme.h"
 #include "app/window/PageRequests.h"
 #include "app/window/PreviewContextMenu.h"
+#include "app/window/PreviewPieces.h"
 #include "app/window/RemotePictureScheme.h"
 #include "app/core/Navigation.h"
 #include "app/core/PageScripts.h"
+#include "app/core/PieceScripts.h"
+#include "app/core/ProcessClock.h"
 
 namespace wren {
 
@@ -50,36 +53,72 @@ struct Evaluation {
   PreviewWebView::ScriptResult done;
 };
 
+// The views that share the web content process, any of which a new view relates to.
+std::vector<WebKitWebView*>& sharingViews() {
+  static std::vector<WebKitWebView*> views;
+  return views;
+}
+
 }  // namespace
 
-PreviewWebView::PreviewWebView(double zoom)
-    : cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
+PreviewWebView::PreviewWebView(double zoom, Process process)
+    : cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
+      pieces_(std::make_unique<PreviewPieces>(*this)) {
   WebKitWebContext* context = webkit_web_context_get_default();
   registerLocalFileScheme(context);
   registerRemotePictureScheme(context);
   // The reader's own scripts run in a world of their own, where nothing the page names can
   // reach them; the page's scripts never run at all.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript, kMissingPictureScript, kPrintKeepScript}) {
-    WebKitUserScript* user = webkit_user_script_new_for_world(
-        script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kReaderScriptWorld,
-        nullptr, nullptr);
+  const auto addScript = [content](const char* script, WebKitUserScriptInjectionTime when) {
+    WebKitUserScript* user = webkit_user_script_new_for_world(script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, when,
+                                                              kReaderScriptWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, user);
     webkit_user_script_unref(user);
+  };
+  // From the start: it sees the page arrive.
+  addScript(kPiecesScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript, kMissingPictureScript, kPrintKeepScript}) {
+    addScript(script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
-  webkit_user_content_manager_register_script_message_handler(content, kHeadingInViewMessage, kReaderScriptWorld);
-  g_signal_connect(content, (std::string("script-message-received::") + kHeadingInViewMessage).c_str(),
-                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
-                     if (!self->onHeadingInView || !jsc_value_is_string(value)) return;
-                     char* id = jsc_value_to_string(value);
-                     self->onHeadingInView(id != nullptr ? id : "");
-                     g_free(id);
-                   }),
-                   this);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                       sharedSettings(), "user-content-manager", content, nullptr));
+  const auto receive = [this, content](const char* name, GCallback handler) {
+    webkit_user_content_manager_register_script_message_handler(content, name, kReaderScriptWorld);
+    g_signal_connect(content, (std::string("script-message-received::") + name).c_str(), handler, this);
+  };
+  receive(kHeadingInViewMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    if (!self->onHeadingInView || !jsc_value_is_string(value)) return;
+    char* id = jsc_value_to_string(value);
+    self->onHeadingInView(id != nullptr ? id : "");
+    g_free(id);
+  }));
+  receive(kPiecesMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    if (!jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    self->handlePiecesMessage(text != nullptr ? text : "");
+    g_free(text);
+  }));
+  pieces_->onHeadingInView = [this](const std::string& id) {
+    if (onHeadingInView) onHeadingInView(id);
+  };
+  // One web content process for every window: each page costs what it holds, not a
+  // process. A view made while another lives is related to it.
+  WebKitWebView* related =
+      process == Process::Shared && !sharingViews().empty() ? sharingViews().front() : nullptr;
+  view_ = related != nullptr
+              ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                             sharedSettings(), "user-content-manager", content, nullptr))
+              : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                             sharedSettings(), "user-content-manager", content, nullptr));
   g_object_ref_sink(view_);
+  if (process == Process::Shared) sharingViews().push_back(view_);
   content_ = GObjectPtr<WebKitUserContentManager>::adopt(content);
+  // A crash of the shared process takes every window's page: each loads its page again.
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                                                   PreviewWebView* self) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    self->pageLoaded_ = true;  // nothing is loading any more
+    if (self->onPageLost) self->onPageLost();
+  }), this);
   gtk_widget_set_hexpand(widget(), TRUE);
   gtk_widget_set_vexpand(widget(), TRUE);
   gtk_accessible_update_property(GTK_ACCESSIBLE(view_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Preview", -1);
@@ -162,6 +201,8 @@ void PreviewWebView::installZoomGestures() {
 }
 
 PreviewWebView::~PreviewWebView() {
+  std::erase(sharingViews(), view_);
+  pieces_.reset();
   alive_.reset();
   g_cancellable_cancel(cancellable_.get());
   g_signal_handlers_disconnect_by_data(content_.get(), this);
@@ -201,26 +242,54 @@ std::optional<PreviewWebView::ZoomAnchor> PreviewWebView::gestureCentre(GtkGestu
 
 void PreviewWebView::loadPage(const std::string& html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;
+  placeKept_.reset();
   startLoad(html);
 }
 
 void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL) {
   if (baseURL) baseURL_ = baseURL;
-  newestPage_ = std::move(html);
-  // The offset being read will go with the newest page.
+  keepPlaceThen([this, html = std::move(html)](std::optional<double> place) {
+    pendingScrollY_ = place;
+    placeKept_ = place;
+    startLoad(html);
+  });
+}
+
+void PreviewWebView::loadPieces(const md::Markdown& document, const std::string& title, const std::string& baseURL,
+                                bool keepPlace) {
+  baseURL_ = baseURL;
+  auto load = [this, document, title](std::optional<double> place) {
+    placeKept_ = place;
+    // A place in a piece goes with the page, which scrolls there as it arrives; an offset
+    // (the page shown was whole) is scrolled to once it has loaded.
+    const bool inPiece = place && *place >= kPartPlaces;
+    pendingScrollY_ = inPiece ? std::nullopt : place;
+    GInputStream* page = pieces_->begin(document, title, inPiece ? place : std::nullopt);
+    startStreamedLoad(page);
+    g_object_unref(page);
+  };
+  if (keepPlace) {
+    keepPlaceThen(std::move(load));
+  } else {
+    load(std::nullopt);
+  }
+}
+
+void PreviewWebView::keepPlaceThen(std::function<void(std::optional<double>)> load) {
+  newestLoad_ = std::move(load);
+  // The place being read will go with the newest page.
   if (readingScroll_) return;
-  // A page is still loading and has not been scrolled yet: the offset it will be scrolled
-  // to stands (the page shown now is the new, unscrolled one).
+  // A page is still loading and has not been scrolled yet: the place it goes to stands (the
+  // page shown now is the new, unscrolled one).
   if (!pageLoaded_) {
-    startLoad(std::exchange(newestPage_, {}));
+    std::exchange(newestLoad_, {})(placeKept_);
     return;
   }
   // Read where the reader is now; load the new page once that is known.
   readingScroll_ = true;
   evaluate(kScrollPositionScript, [this](bool, const std::string&, std::optional<double> y) {
     readingScroll_ = false;
-    pendingScrollY_ = y;
-    startLoad(std::exchange(newestPage_, {}));
+    if (newestLoad_) std::exchange(newestLoad_, {})(y);
   });
 }
 
@@ -230,7 +299,7 @@ void PreviewWebView::warmUp() {
   webkit_web_view_load_html(view_, "<!DOCTYPE html><html></html>", nullptr);
 }
 
-void PreviewWebView::startLoad(const std::string& html) {
+void PreviewWebView::beginLoad() {
   warmingUp_ = false;
   pageLoaded_ = false;
   lastLoadFailed_ = false;
@@ -240,7 +309,30 @@ void PreviewWebView::startLoad(const std::string& html) {
   requests->onRefusedOutside = [this](const std::string& path) {
     if (onFileOutside) onFileOutside(path);
   };
+}
+
+void PreviewWebView::startLoad(const std::string& html) {
+  pieces_->end();
+  beginLoad();
   webkit_web_view_load_html(view_, html.c_str(), baseURL_ ? baseURL_->c_str() : nullptr);
+}
+
+void PreviewWebView::startStreamedLoad(GInputStream* page) {
+  beginLoad();
+  // The view asks our scheme for the document's own address, and gets the page as it is
+  // written.
+  offerPage(view_, *baseURL_, page);
+  webkit_web_view_load_uri(view_, baseURL_->c_str());
+}
+
+void PreviewWebView::handlePiecesMessage(const std::string& message) {
+  if (message == "painted") {
+    if (firstTextMilliseconds_ >= 0) return;
+    firstTextMilliseconds_ = millisecondsSinceProcessStart();
+    if (onFirstText) onFirstText();
+    return;
+  }
+  pieces_->handle(message);
 }
 
 void PreviewWebView::whenPageLoaded(std::function<void()> task) {
@@ -350,6 +442,19 @@ gboolean PreviewWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   request.targetsSubframe = false;
   request.kind = kind;
   NavigationDecision verdict = decideNavigation(request, self->baseURL_);
+  // A link to a place in a page shown a piece at a time: the place's piece may be empty, so
+  // the reader fills it and brings the place into view.
+  if (verdict.allow && kind == NavigationKind::LinkActivated && self->pieces_->shown() && request.url &&
+      self->baseURL_ && urlWithoutFragment(*request.url) == urlWithoutFragment(*self->baseURL_)) {
+    const std::size_t hash = request.url->find('#');
+    if (hash != std::string::npos && hash + 1 < request.url->size()) {
+      webkit_policy_decision_ignore(decision);
+      char* id = g_uri_unescape_string(request.url->c_str() + hash + 1, nullptr);
+      if (id != nullptr) self->pieces_->revealAnchor(id);
+      g_free(id);
+      return TRUE;
+    }
+  }
   if (verdict.allow) {
     webkit_policy_decision_use(decision);
   } else {
@@ -380,6 +485,7 @@ void PreviewWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
     self->evaluate(scrollToScript(*self->pendingScrollY_));
   }
   self->pendingScrollY_.reset();
+  self->placeKept_.reset();
   self->markLoaded();
 }
 

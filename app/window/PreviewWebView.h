@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "app/core/GObjectPtr.h"
+#include "markdown/Model.h"
 
 namespace wren {
+
+class PreviewPieces;
 
 // How long printing and PDF wait for pictures still on their way before going on without.
 inline constexpr int kPictureWaitMilliseconds = 5000;
@@ -22,7 +25,10 @@ class PreviewWebView {
  public:
   using ScriptResult = std::function<void(bool ok, const std::string& value, std::optional<double> number)>;
 
-  explicit PreviewWebView(double zoom);
+  // Views share one web content process, unless one is made for a job that loads a whole
+  // long page (printing), whose process then ends with it.
+  enum class Process { Shared, Own };
+  explicit PreviewWebView(double zoom, Process process = Process::Shared);
   ~PreviewWebView();
   PreviewWebView(const PreviewWebView&) = delete;
   PreviewWebView& operator=(const PreviewWebView&) = delete;
@@ -35,6 +41,11 @@ class PreviewWebView {
   // Loads a page at the scroll offset of the page shown now; while an earlier reload is
   // still on its way, at the offset that reload keeps.
   void reloadKeepingScroll(std::string html, const std::optional<std::string>& baseURL);
+
+  // Loads a document's page a piece at a time (app/core/PagePieces.h) under the base URL,
+  // the document's own address. A reload keeps the place of the page shown.
+  void loadPieces(const md::Markdown& document, const std::string& title, const std::string& baseURL, bool keepPlace);
+  PreviewPieces& pieces() { return *pieces_; }
 
   // Starts the web content process with an empty page, while the real page is still being
   // built; the first loadPage replaces it. Nothing waits for this page.
@@ -62,6 +73,9 @@ class PreviewWebView {
   void setZoom(double zoom);
   // How long the last finished load took, from the call to the end of loading.
   double lastLoadMilliseconds() const { return lastLoadMilliseconds_; }
+  // When the first page's first text was on screen, after the process started; less than 0
+  // before.
+  double firstTextMilliseconds() const { return firstTextMilliseconds_; }
 
   std::function<void(const std::string& url)> onOpenLink;
   // The Markdown files of a drop, in the order given; a drop without any is refused.
@@ -74,6 +88,11 @@ class PreviewWebView {
   std::function<void()> onPageShown;
   // A touchpad pinch: the scale since it began, and whether it has ended.
   std::function<void(double scale, bool ended)> onPinch;
+  // The web content process of the page ended (it crashed, or ran out of memory): the page
+  // is gone and wants loading again.
+  std::function<void()> onPageLost;
+  // The first page's first text is on screen (firstTextMilliseconds).
+  std::function<void()> onFirstText;
 
  private:
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -89,8 +108,15 @@ class PreviewWebView {
   };
   static std::optional<ZoomAnchor> gestureCentre(GtkGesture* gesture);
   void installZoomGestures();
+  // What every load begins with: the state of the page before, and its requests, reset.
+  void beginLoad();
   void startLoad(const std::string& html);
+  void startStreamedLoad(GInputStream* page);
+  // Reads the place of the page shown, then runs `load` with it; while an earlier reload
+  // is still reading or loading, the place it keeps stands.
+  void keepPlaceThen(std::function<void(std::optional<double> place)> load);
   void markLoaded();
+  void handlePiecesMessage(const std::string& message);
 
   WebKitWebView* view_;  // owned by the widget tree once packed; we keep a reference
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // timers hold it weakly
@@ -99,8 +125,11 @@ class PreviewWebView {
   GObjectPtr<WebKitUserContentManager> content_;  // the reader's own scripts and their messages
   std::optional<std::string> baseURL_;
   std::optional<double> pendingScrollY_;
-  bool readingScroll_ = false;  // the offset of the page shown is being read
-  std::string newestPage_;      // the page to load once it is known
+  std::optional<double> placeKept_;  // where the page loading now goes
+  bool readingScroll_ = false;       // the place of the page shown is being read
+  std::function<void(std::optional<double>)> newestLoad_;  // what loads once the place is known
+  std::unique_ptr<PreviewPieces> pieces_;
+  double firstTextMilliseconds_ = -1;
   bool pageLoaded_ = false;
   bool lastLoadFailed_ = false;
   bool skipNextFinish_ = false;  // the finish of a load that a newer load replaced

@@ -13,6 +13,7 @@
 #include "app/core/PageScripts.h"
 #include "app/window/Focus.h"
 #include "app/core/WindowGeometry.h"
+#include "app/core/PagePieces.h"
 #include "app/core/PreviewPage.h"
 #include "app/window/DiagramRenderer.h"
 #include "diagram/DiagramFences.h"
@@ -50,7 +51,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
       window_(GTK_WINDOW(adw_application_window_new(application))),
       preview_(services.settings->storedZoom()),
       header_(buildReaderHeaderBar(services.primaryMenu)),
-      previewFind_(preview_, header_.searchEntry, header_.searchCount) {
+      previewFind_(preview_, header_.searchEntry, header_.searchCount, [this] { return document_.markdown(); }) {
   g_object_set_data(G_OBJECT(window_), kWindowKey, this);
   // The header bar shows the name over its folder. The desktop lists windows by their
   // titles alone: there the folder follows the name, so two README.md are told apart. The
@@ -259,6 +260,18 @@ void ReaderWindow::reload(bool initial) {
   // The web content process starts while the page is built.
   if (initial) preview_.warmUp();
   updateOutline();
+  std::optional<std::string> base = schemeURLForPath(document_.path());
+  if (base && showsInPieces(document_.text().size())) {
+    // A long document: the page comes a piece at a time, written as it is shown.
+    renderJobs_.supersede();
+    preview_.setReadableFolders(readableFolders());
+    pictureNotice_.clear();
+    preview_.loadPieces(document_.markdown(), document_.displayName(), *base, !initial);
+    lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
+    sourceStale_ = true;
+    if (isMarkdownVisible()) fillSourcePane();
+    return;
+  }
   const auto show = [this, initial](std::string page, double milliseconds) {
     lastRenderMilliseconds_ = milliseconds;
     std::optional<std::string> base = schemeURLForPath(document_.path());

@@ -22,6 +22,7 @@
 #include "app/window/ReaderHeaderBar.h"
 #include "app/core/Settings.h"
 #include "app/window/SourcePane.h"
+#include "app/window/WholePage.h"
 
 namespace wren {
 
@@ -146,7 +147,10 @@ class ReaderWindow final : public DocumentView {
   void buildLayout();
   void installActions();
   void openLink(const std::string& url);
-  void printLoadedPage();
+  // Runs `task` with a view holding the whole page, loaded: the preview's, or for a page
+  // shown a piece at a time a whole one laid out unseen.
+  void withPrintablePage(std::function<void(WebKitWebView* view)> task);
+  void printLoadedPage(WebKitWebView* view);
   void copySelection();
   void selectAll();
   void findBarClosed();
@@ -188,6 +192,7 @@ class ReaderWindow final : public DocumentView {
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
+  std::unique_ptr<WholePage> wholePage_;  // the last page laid out whole for printing
   double lastRenderMilliseconds_ = 0;
   std::uint64_t diagramPage_ = 0;  // the page whose diagrams are being drawn
   std::size_t diagramsWaiting_ = 0;  // drawings the page shown still waits for

@@ -1,7 +1,7 @@
 // The outline beside the page and Go to Heading: jumping to a heading in the page (and in
 // the source when it is shown), the section in view selected as the page scrolls.
 
-#include "app/core/PageScripts.h"
+#include "app/window/PreviewPieces.h"
 #include "app/core/ProcessClock.h"
 #include "app/window/GoToHeading.h"
 #include "app/window/ReaderWindow.h"
@@ -108,7 +108,8 @@ void ReaderWindow::rememberOutlineWidth() {
 }
 
 void ReaderWindow::goTo(const OutlineEntry& heading) {
-  preview_.evaluate(scrollToAnchorScript(heading.anchor));
+  // In a page shown a piece at a time, the heading's piece is filled first.
+  preview_.pieces().revealAnchor(heading.anchor);
   if (isMarkdownVisible() && heading.line) {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(source_.textView());
     GtkTextIter line;

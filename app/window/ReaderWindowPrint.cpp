@@ -1,8 +1,10 @@
 // Printing the preview: the print dialog, page setup, and printing into a PDF file.
 
 #include "app/core/ExportNaming.h"
+#include "app/core/Navigation.h"
 #include "app/core/PdfDocumentInfo.h"
 #include "app/window/PdfPrinting.h"
+#include "app/window/PreviewPieces.h"
 #include "app/window/PrintDialog.h"
 #include "app/window/ReaderWindow.h"
 
@@ -41,19 +43,33 @@ PdfFinishing ReaderWindow::pdfFinishing() const {
   return finishing;
 }
 
-void ReaderWindow::print() {
+void ReaderWindow::withPrintablePage(std::function<void(WebKitWebView* view)> task) {
   // Pictures still on their way are waited for a few seconds, then left out, and the notice
   // says so.
-  preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [weak = std::weak_ptr<ReaderWindow*>(self_)](
-                                                               std::size_t abandoned) {
+  auto done = [weak = std::weak_ptr<ReaderWindow*>(self_), task = std::move(task)](WebKitWebView* view,
+                                                                                  std::size_t abandoned) {
     auto window = weak.lock();
     if (!window || !*window) return;
     if (abandoned > 0) (*window)->pictureNotice_.showLeftOut(abandoned);
-    (*window)->printLoadedPage();
-  });
+    task(view);
+  };
+  const std::optional<std::string> base = schemeURLForPath(document_.path());
+  if (!preview_.pieces().shown() || !base) {
+    preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [this, done](std::size_t abandoned) {
+      done(preview_.view(), abandoned);
+    });
+    return;
+  }
+  // The page shown holds only the pieces near the view: a whole one is laid out unseen.
+  wholePage_ = std::make_unique<WholePage>(document_.markdown(), document_.displayName(), *base, readableFolders());
+  wholePage_->whenLoaded(std::move(done));
 }
 
-void ReaderWindow::printLoadedPage() {
+void ReaderWindow::print() {
+  withPrintablePage([this](WebKitWebView* view) { printLoadedPage(view); });
+}
+
+void ReaderWindow::printLoadedPage(WebKitWebView* view) {
   // What the dialog chose last time, with a file named after the document unless a file was
   // chosen then.
   GObjectPtr<GtkPrintSettings> settings = GObjectPtr<GtkPrintSettings>::adopt(
@@ -63,7 +79,7 @@ void ReaderWindow::printLoadedPage() {
   }
   // Paper gets the page numbers and title a PDF gets: the page is printed into a finished
   // PDF, which goes to the printer.
-  PrintRequest request{window_, preview_.view(), pageSetup(), settings.get(), pdfFinishing(), document_.displayName()};
+  PrintRequest request{window_, view, pageSetup(), settings.get(), pdfFinishing(), document_.displayName()};
   runPrintDialog(
       request,
       [weak = std::weak_ptr<ReaderWindow*>(self_), settings = services_.settings](const PrintOutcome& chosen) {
@@ -92,15 +108,13 @@ void ReaderWindow::runPageSetup() {
 }
 
 void ReaderWindow::writePDF(const std::string& path, std::function<void(bool)> done) {
-  preview_.whenPageLoadedWithin(kPictureWaitMilliseconds, [weak = std::weak_ptr<ReaderWindow*>(self_), path,
-                                                           done = std::move(done)](std::size_t abandoned) mutable {
-    auto window = weak.lock();
-    if (!window || !*window) return;
-    ReaderWindow& self = **window;
-    if (abandoned > 0) self.pictureNotice_.showLeftOut(abandoned);
-    printPageToPdf(self.preview_.view(), self.pageSetup(), self.printSettings_.get(), path, self.pdfFinishing(),
-                   [weak, done = std::move(done)](bool written) {
-                     if (auto alive = weak.lock(); alive && *alive) done(written);
+  withPrintablePage([this, path, done = std::move(done)](WebKitWebView* view) mutable {
+    printPageToPdf(view, pageSetup(), printSettings_.get(), path, pdfFinishing(),
+                   [weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)](bool written) {
+                     auto alive = weak.lock();
+                     if (!alive || !*alive) return;
+                     (*alive)->wholePage_.reset();
+                     done(written);
                    });
   });
 }
