@@ -12,7 +12,7 @@
 #include "app/cli/ModuleLoader.h"
 #include "app/cli/Usage.h"
 #include "app/core/AtomicFile.h"
-#include "app/core/DiagramPictures.h"
+#include "app/core/DiagramPages.h"
 #include "app/core/PreviewPage.h"
 #include "diagram/DiagramMarkup.h"
 #include "app/core/ReaderArguments.h"

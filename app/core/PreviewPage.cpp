@@ -1,7 +1,6 @@
 #include "app/core/PreviewPage.h"
 
-#include <glib.h>
-
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -45,9 +44,15 @@ DiagramCache& pageDiagramCache() {
   static DiagramCache& cache = []() -> DiagramCache& {
     constexpr std::uintmax_t kFolderLimit = 50 * 1024 * 1024;
     DiagramCache& shared = DiagramCache::shared();
-    char* folder = g_build_filename(g_get_user_cache_dir(), "wrenfold-markdown", "diagrams", nullptr);
-    shared.setFolder(folder, kFolderLimit);
-    g_free(folder);
+    // As GLib finds the user's cache folder; without GLib, which the headless program does
+    // not load.
+    std::string folder;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+      folder = cache;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+      folder = std::string(home) + "/.cache";
+    }
+    if (!folder.empty()) shared.setFolder(folder + "/wrenfold-markdown/diagrams", kFolderLimit);
     return shared;
   }();
   return cache;

@@ -18,29 +18,6 @@ using DiagramsGUI = ReaderFixture;
 
 constexpr int kDrawWait = 60000;  // the first diagram starts Mermaid, on a busy machine
 
-// Saves a picture of the page alone when WREN_SCREENSHOT_DIR names a folder.
-void maybeSavePagePicture(ReaderWindow& window, const std::string& name) {
-  const char* folder = g_getenv("WREN_SCREENSHOT_DIR");
-  if (folder == nullptr) return;
-  runFor(300);
-  struct Shot {
-    std::string path;
-    bool done = false;
-  } shot{std::string(folder) + "/" + name};
-  webkit_web_view_get_snapshot(window.preview().view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                               nullptr, [](GObject* view, GAsyncResult* result, gpointer data) {
-                                 auto* shot = static_cast<Shot*>(data);
-                                 GdkTexture* texture =
-                                     webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-                                 if (texture != nullptr) {
-                                   gdk_texture_save_to_png(texture, shot->path.c_str());
-                                   g_object_unref(texture);
-                                 }
-                                 shot->done = true;
-                               }, &shot);
-  EXPECT_TRUE(runUntil([&] { return shot.done; }, 5000)) << name;
-}
-
 bool waitLong(ReaderWindow& window, const std::string& script, const std::string& expected) {
   return runUntil([&] { return ReaderFixture::evaluate(window, script) == expected; }, kDrawWait);
 }
@@ -78,12 +55,12 @@ TEST_F(DiagramsGUI, FlowchartShowsAsSanitisedSvgWithNoScript) {
        " return s.getBoundingClientRect().width <= a.clientWidth; })()", "true"},
   };
   for (const auto& [script, expected] : checks) EXPECT_EQ(evaluate(*window, script), expected) << script;
-  maybeSavePagePicture(*window, "diagrams-light.png");
+  maybeSaveWindowPicture(window->window(), "diagrams-light.png");
   // The page's appearance picks the dark picture, live.
   adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_FORCE_DARK);
   EXPECT_TRUE(waitForScript(*window, "getComputedStyle(document.querySelector('.diagram-dark')).display", "block"));
   EXPECT_EQ(evaluate(*window, "getComputedStyle(document.querySelector('.diagram-light')).display"), "none");
-  maybeSavePagePicture(*window, "diagrams-dark.png");
+  maybeSaveWindowPicture(window->window(), "diagrams-dark.png");
   adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_FORCE_LIGHT);
 }
 
@@ -117,7 +94,7 @@ TEST_F(DiagramsGUI, FailuresShowAboveTheSource) {
                                     c.source.substr(0, 5) + "'); })()"),
               "true")
         << c.what;
-    if (std::string_view(c.what) == "parse error") maybeSavePagePicture(*window, "diagram-error.png");
+    if (std::string_view(c.what) == "parse error") maybeSaveWindowPicture(window->window(), "diagram-error.png");
     app.controller().closeAll();
     runFor(100);
   }
