@@ -450,35 +450,55 @@ class HTMLRenderer::Writer {
   }
 
   void table(const MarkdownTable& t) {
-    const auto attribute = [&](std::size_t k) {
-      return k < t.alignments.size() ? alignmentAttribute(t.alignments[k]) : std::string_view{};
-    };
     lineStart();
-    out_ += "<div class=\"table-wrap\"><table>\n<thead>\n<tr>\n";
+    out_ += "<div class=\"table-wrap\"><table>\n";
+    tableHeader(t);
+    if (!t.rows.empty()) {
+      out_ += "<tbody>\n";
+      for (std::size_t r = 0; r < t.rows.size(); ++r) tableRow(t, r);
+      out_ += "</tbody>\n";
+    }
+    out_ += "</table></div>\n";
+  }
+
+ public:
+  // A run of a long table's rows written as a table of its own, for a page written in
+  // parts: the first run has the header; a later one is marked as going on from the run
+  // before it. Open, then rows, then close.
+  void tableRunOpen(const MarkdownTable& t, bool continued) {
+    lineStart();
+    out_ += continued ? "<div class=\"table-wrap table-continued\"><table>\n" : "<div class=\"table-wrap\"><table>\n";
+    if (!continued) tableHeader(t);
+    out_ += "<tbody>\n";
+  }
+  void tableRow(const MarkdownTable& t, std::size_t r) {
+    const TableRow& row = t.rows[r];
+    out_ += "<tr>\n";
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      out_ += "<td";
+      out_ += alignmentOf(t, k);
+      out_ += '>';
+      inlines(row[k]);
+      out_ += "</td>\n";
+    }
+    out_ += "</tr>\n";
+  }
+  void tableRunClose() { out_ += "</tbody>\n</table></div>\n"; }
+
+ private:
+  static std::string_view alignmentOf(const MarkdownTable& t, std::size_t k) {
+    return k < t.alignments.size() ? alignmentAttribute(t.alignments[k]) : std::string_view{};
+  }
+  void tableHeader(const MarkdownTable& t) {
+    out_ += "<thead>\n<tr>\n";
     for (std::size_t k = 0; k < t.header.size(); ++k) {
       out_ += "<th";
-      out_ += attribute(k);
+      out_ += alignmentOf(t, k);
       out_ += '>';
       inlines(t.header[k]);
       out_ += "</th>\n";
     }
     out_ += "</tr>\n</thead>\n";
-    if (!t.rows.empty()) {
-      out_ += "<tbody>\n";
-      for (const auto& row : t.rows) {
-        out_ += "<tr>\n";
-        for (std::size_t k = 0; k < row.size(); ++k) {
-          out_ += "<td";
-          out_ += attribute(k);
-          out_ += '>';
-          inlines(row[k]);
-          out_ += "</td>\n";
-        }
-        out_ += "</tr>\n";
-      }
-      out_ += "</tbody>\n";
-    }
-    out_ += "</table></div>\n";
   }
 
   void inlines(Inlines list) {

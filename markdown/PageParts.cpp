@@ -100,6 +100,17 @@ std::string pagePartOpening(std::size_t bytes) {
   return opening;
 }
 
+namespace {
+
+// A table long enough to take several parts: its rows are cut into runs.
+bool isLongTable(const Block& block) {
+  if (block.kind != Block::Kind::table) return false;
+  const MarkdownTable& table = block.table();
+  return table.rows.size() >= 64 && table.rows.size() * std::max<std::size_t>(table.header.size(), 1) >= 4096;
+}
+
+}  // namespace
+
 struct PagePartWriter::State {
   State(const HTMLRenderer& renderer, const Markdown& document, std::size_t partBytes)
       : renderer(renderer), document(document), partBytes(std::max<std::size_t>(partBytes, 1)) {}
@@ -110,7 +121,8 @@ struct PagePartWriter::State {
   DocumentIds ids;
   std::size_t nextBlock = 0;
   std::size_t nextFootnote = 0;
-  std::size_t depth = 0;  // of elements raw HTML left open
+  std::size_t nextRow = 0;  // of the long table at nextBlock, when part of it is written
+  std::size_t depth = 0;    // of elements raw HTML left open
   bool started = false;
 };
 
@@ -141,6 +153,26 @@ std::optional<PagePartWriter::Written> PagePartWriter::next() {
   }
   if (s.nextBlock < blocks.size()) {
     while (s.nextBlock < blocks.size()) {
+      if (s.depth == 0 && isLongTable(blocks[s.nextBlock])) {
+        if (s.nextBlock > part.firstBlock) break;  // the table's rows begin a part
+        const MarkdownTable& table = blocks[s.nextBlock].table();
+        part.firstRow = static_cast<std::uint32_t>(s.nextRow);
+        writer.tableRunOpen(table, s.nextRow > 0);
+        do {
+          writer.tableRow(table, s.nextRow++);
+        } while (s.nextRow < table.rows.size() && writer.size() < s.partBytes);
+        writer.tableRunClose();
+        part.endRow = static_cast<std::uint32_t>(s.nextRow);
+        part.endBlock = static_cast<std::uint32_t>(s.nextBlock + 1);
+        if (s.nextRow == table.rows.size()) {
+          ++s.nextBlock;
+          s.nextRow = 0;
+        }
+        s.ids.noted = nullptr;
+        part.bytes = writer.size();
+        out.html = writer.take();
+        return out;
+      }
       const Block& block = blocks[s.nextBlock++];
       writer.blocks(std::span<const Block>(&block, 1));
       if (block.kind == Block::Kind::html) s.depth = rawElementDepth(block.text(), s.depth);
@@ -184,6 +216,11 @@ std::string renderPagePart(const HTMLRenderer& renderer, const Markdown& documen
     const List<Footnote> notes = document.footnotes();
     writer.footnotes(List<Footnote>(notes.data() + part.firstFootnote, part.endFootnote - part.firstFootnote),
                      part.firstFootnote > 0);
+  } else if (part.holdsTableRows()) {
+    const MarkdownTable& table = document.blocks()[part.firstBlock].table();
+    writer.tableRunOpen(table, part.firstRow > 0);
+    for (std::size_t r = part.firstRow; r < part.endRow; ++r) writer.tableRow(table, r);
+    writer.tableRunClose();
   } else {
     const Blocks blocks = document.blocks();
     writer.blocks(std::span<const Block>(blocks.data() + part.firstBlock, part.endBlock - part.firstBlock));

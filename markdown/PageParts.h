@@ -59,6 +59,9 @@ class PartIds {
 struct PagePart {
   std::uint32_t firstBlock = 0;  // top-level blocks [firstBlock, endBlock)
   std::uint32_t endBlock = 0;
+  // A part of a long table alone: its rows [firstRow, endRow) (block firstBlock is the table).
+  std::uint32_t firstRow = 0;
+  std::uint32_t endRow = 0;
   std::uint32_t firstFootnote = 0;  // footnotes [firstFootnote, endFootnote), none in block parts
   std::uint32_t endFootnote = 0;
   bool frontMatter = false;
@@ -66,6 +69,7 @@ struct PagePart {
   PartIds ids;
 
   bool holdsFootnotes() const { return endFootnote > firstFootnote; }
+  bool holdsTableRows() const { return endRow > firstRow; }
 };
 
 class HTMLRenderer;
@@ -73,7 +77,8 @@ class HTMLRenderer;
 // Renders a document a part at a time, in order, each part about `partBytes` of HTML or a
 // little more. A part ends before a top-level heading once it is large enough; when no
 // heading comes for a while, before any top-level block outside an element raw HTML left
-// open (a block is never cut, so one larger than a part is a part of its own); the
+// open. A block is never cut, so one larger than a part is a part of its own, except a long
+// table: its rows come in parts of their own, each a table (the first with the header). The
 // footnotes come last, in parts of their own.
 class PagePartWriter {
  public:

@@ -107,12 +107,20 @@ std::string zoomPlaceScript(double x, double y) {
          " if (x < 0) x = window.innerWidth / 2;"
          " const rect = (target) => (target instanceof Range ? target.getBoundingClientRect()"
          "   : Element.prototype.getBoundingClientRect.call(target));"
-         " let target = Document.prototype.elementFromPoint.call(document, x, y);"
-         " const caret = Document.prototype.caretRangeFromPoint.call(document, x, y);"
-         " if (caret && caret.startContainer instanceof Text && caret.startContainer.length > 0) {"
-         "   const t = caret.startContainer; const at = Math.min(caret.startOffset, t.length - 1);"
-         "   const letter = Document.prototype.createRange.call(document); letter.setStart(t, at); letter.setEnd(t, at + 1);"
-         "   if (letter.getBoundingClientRect().height > 0) target = letter; }"
+         " const at = (y) => {"
+         "   let target = Document.prototype.elementFromPoint.call(document, x, y);"
+         "   const caret = Document.prototype.caretRangeFromPoint.call(document, x, y);"
+         "   if (caret && caret.startContainer instanceof Text && caret.startContainer.length > 0) {"
+         "     const t = caret.startContainer; const at = Math.min(caret.startOffset, t.length - 1);"
+         "     const letter = Document.prototype.createRange.call(document); letter.setStart(t, at); letter.setEnd(t, at + 1);"
+         "     if (letter.getBoundingClientRect().height > 0) target = letter; }"
+         "   return target; };"
+         // A point between blocks finds what holds them, whose top may lie far above the view
+         // (a long page's part, above parts of estimated height): a little lower is a block.
+         " let target = null;"
+         " for (const down of [0, 8, 24, 48, 96, 160]) {"
+         "   target = at(y + down);"
+         "   if (!target || rect(target).height < window.innerHeight) break; }"
          " if (target) window.wrenZoomPlace = {target, rect, top: rect(target).top, width: window.innerWidth};"
          " })(" + number(x) + ", " + number(y) + ")";
 }

@@ -15,10 +15,12 @@ namespace {
 
 // The reader's own marks in its pages: the match find selected, and the edges of a page
 // shown a piece at a time (app/core/PagePieces.h), where the pieces' first and last blocks
-// meet the article as they would on a page of one piece.
+// meet the article as they would on a page of one piece, and a long table's runs of rows
+// (each a table) meet without a gap.
 constexpr std::string_view kReaderCSS = R"css(::highlight(wren-find) { background-color: var(--mark); color: inherit; }
 .markdown-body > .page-piece:first-child > :first-child { margin-top: 0 !important; }
 .markdown-body > .page-piece:last-child > :last-child { margin-bottom: 0 !important; }
+.markdown-body .table-wrap.table-continued { margin-top: -1em; }
 )css";
 
 }  // namespace

@@ -106,6 +106,41 @@ TEST(PagePartWriter, LargeBlocksStayWholeAndOpenRawElementsUncut) {
   EXPECT_EQ(joined, HTMLRenderer().render(document));
 }
 
+TEST(PagePartWriter, ALongTableComesInRunsOfRowsEachATable) {
+  std::string text = "# Before\n\nA paragraph.\n\n| n | name |\n|--:|:--|\n";
+  for (int i = 0; i < 3000; ++i) text += "| " + std::to_string(i) + " | row[^n] |\n";
+  text += "\n# After\n\nThe end.\n\n[^n]: A note.\n";
+  const Markdown document = Markdown::parse(text);
+  const HTMLRenderer renderer;
+  const std::vector<PagePartWriter::Written> parts = allParts(renderer, document, 4000);
+  std::string rows;
+  std::size_t runs = 0;
+  for (const auto& written : parts) {
+    EXPECT_EQ(renderPagePart(renderer, document, written.part), written.html);
+    if (!written.part.holdsTableRows()) {
+      EXPECT_EQ(written.html.find("<tr>"), std::string::npos) << "a table's rows outside its runs";
+      continue;
+    }
+    // The first run has the header; each later one goes on from the one before it.
+    const bool first = runs++ == 0;
+    EXPECT_EQ(written.html.find("<thead>") != std::string::npos, first);
+    EXPECT_EQ(written.html.find("table-continued") != std::string::npos, !first);
+    EXPECT_EQ(written.part.endBlock, written.part.firstBlock + 1);
+    EXPECT_LT(written.html.size(), 2 * 4000u);
+    const std::string cell = "<td style=\"text-align: right\">";
+    for (std::size_t at = 0; (at = written.html.find(cell, at)) != std::string::npos;) {
+      at += cell.size();
+      rows += written.html.substr(at, written.html.find('<', at) - at) + ",";
+    }
+  }
+  EXPECT_GT(runs, 10u);
+  // Every row once, in order.
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) expected += std::to_string(i) + ",";
+  EXPECT_TRUE(rows == expected) << "rows missing, repeated or out of order";
+  EXPECT_NE(parts.back().html.find("A note."), std::string::npos);
+}
+
 TEST(PagePartWriter, ManyFootnotesComeInParts) {
   std::string text;
   for (int i = 1; i <= 400; ++i) text += "Note " + std::to_string(i) + ".[^" + std::to_string(i) + "]\n\n";
