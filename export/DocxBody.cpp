@@ -157,6 +157,15 @@ void DocxBuilder::appendLeafBlock(const md::Block& block, int Q, int L, std::str
       break;
     }
     case Kind::code:
+      if (options_.fencePicture && options_.embedPictures) {
+        if (const std::optional<FencePicture> picture = options_.fencePicture(block.language(), block.text())) {
+          out += "<w:p>";
+          out += paragraphProperties(Q, L, nullptr, {});
+          out += imageRun(picture->source, picture->alt, {});
+          out += "</w:p>";
+          break;
+        }
+      }
       appendCodeBlock(block.language(), block.text(), Q, L, out);
       break;
     case Kind::html:

@@ -61,10 +61,23 @@ std::string imageSource(const std::string& source, const std::optional<std::stri
 }
 
 std::string pageForExport(const md::Markdown& document, const std::string& title,
-                          const std::optional<std::string>& documentFolder) {
+                          const std::optional<std::string>& documentFolder, const FencePictureRule& fencePicture) {
+  md::HTMLRenderer::FenceWriter pictures;
+  if (fencePicture) {
+    pictures = [&fencePicture](std::string_view language, std::string_view code) -> std::optional<std::string> {
+      const std::optional<FencePicture> picture = fencePicture(language, code);
+      if (!picture) return std::nullopt;
+      std::string html = "<p><img src=\"";
+      md::HTMLRenderer::appendEscaped(html, picture->source);
+      html += "\" alt=\"";
+      md::HTMLRenderer::appendEscaped(html, picture->alt);
+      html += "\"></p>";
+      return html;
+    };
+  }
   md::HTMLRenderer renderer(
       [&documentFolder](const std::string& source) { return imageSource(source, documentFolder); },
-      pageCodeHighlighter());
+      pageCodeHighlighter(), std::move(pictures));
   const std::string body = renderer.render(document);
   return md::HTMLRenderer::page(body, title, md::PreviewStyle::exportCSS());
 }
@@ -92,8 +105,9 @@ std::string htmlToRtf(std::string_view page, const LocalPictureRule& mayEmbedFil
 }
 
 std::string makeRtf(const md::Markdown& document, const std::string& title,
-                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile) {
-  return htmlToRtf(pageForExport(document, title, documentFolder), mayEmbedFile);
+                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile,
+                    const FencePictureRule& fencePicture) {
+  return htmlToRtf(pageForExport(document, title, documentFolder, fencePicture), mayEmbedFile);
 }
 
 }  // namespace wren::RtfExport

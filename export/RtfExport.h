@@ -18,8 +18,9 @@ namespace wren::RtfExport {
 std::string imageSource(const std::string& source, const std::optional<std::string>& documentFolder);
 
 // The complete export page of a document: its HTML with the export style sheet.
+// Fenced blocks `fencePicture` gives a picture for are that picture.
 std::string pageForExport(const md::Markdown& document, const std::string& title,
-                          const std::optional<std::string>& documentFolder);
+                          const std::optional<std::string>& documentFolder, const FencePictureRule& fencePicture = {});
 
 // An HTML page as an RTF document. Pictures come from file: and data: sources; others show
 // their alternative text. Never fails: any input gives a complete document.
@@ -27,6 +28,7 @@ std::string pageForExport(const md::Markdown& document, const std::string& title
 std::string htmlToRtf(std::string_view page, const LocalPictureRule& mayEmbedFile = {});
 
 std::string makeRtf(const md::Markdown& document, const std::string& title,
-                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile = {});
+                    const std::optional<std::string>& documentFolder, const LocalPictureRule& mayEmbedFile = {},
+                    const FencePictureRule& fencePicture = {});
 
 }  // namespace wren::RtfExport

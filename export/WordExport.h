@@ -28,6 +28,8 @@ struct Options {
   bool embedPictures = true;
   // The local files that may be embedded; others become their text fallback.
   LocalPictureRule mayEmbedFile;
+  // Fenced blocks written as pictures (drawn diagrams) rather than code.
+  FencePictureRule fencePicture;
 };
 
 // Limits of the picture downloads; tests shorten the timeouts.

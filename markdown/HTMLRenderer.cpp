@@ -49,8 +49,10 @@ std::string strippedLowerPrefix(std::string_view address, std::size_t limit) {
 
 namespace wren::md {
 
-HTMLRenderer::HTMLRenderer(ImageSource imageSource, CodeHighlighter codeHighlighter)
-    : imageSource_(std::move(imageSource)), codeHighlighter_(std::move(codeHighlighter)) {}
+HTMLRenderer::HTMLRenderer(ImageSource imageSource, CodeHighlighter codeHighlighter, FenceWriter fenceWriter)
+    : imageSource_(std::move(imageSource)),
+      codeHighlighter_(std::move(codeHighlighter)),
+      fenceWriter_(std::move(fenceWriter)) {}
 
 namespace {
 

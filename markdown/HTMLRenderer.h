@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,12 @@ class HTMLRenderer {
   // Nothing or no parts: the code is written plain. Called from any thread, several at once.
   using CodeHighlighter = std::function<std::vector<CodeSpan>(std::string_view language, std::string_view code)>;
 
-  explicit HTMLRenderer(ImageSource imageSource = {}, CodeHighlighter codeHighlighter = {});
+  // A fenced block the caller writes itself (a diagram drawn as a picture): its HTML, or
+  // nothing to write it as code. Called from any thread, several at once.
+  using FenceWriter = std::function<std::optional<std::string>(std::string_view language, std::string_view code)>;
+
+  explicit HTMLRenderer(ImageSource imageSource = {}, CodeHighlighter codeHighlighter = {},
+                        FenceWriter fenceWriter = {});
 
   // The fragment: the blocks, then the footnotes section when there are footnotes.
   std::string render(const Markdown& document);
@@ -67,6 +73,7 @@ class HTMLRenderer {
   void writePieces(Blocks blocks, const std::vector<std::size_t>& starts, bool parts, bool parallel, Writer& page);
   ImageSource imageSource_;
   CodeHighlighter codeHighlighter_;
+  FenceWriter fenceWriter_;
 };
 
 }  // namespace wren::md

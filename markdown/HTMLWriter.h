@@ -129,13 +129,22 @@ class HTMLRenderer::Writer {
  public:
   // Keeps its text for `take`.
   Writer(const HTMLRenderer& renderer, std::size_t capacity, DocumentIds* ids)
-      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(capacity), ids_(ids) {}
+      : imageSource_(renderer.imageSource_),
+        codeHighlighter_(renderer.codeHighlighter_),
+        fenceWriter_(renderer.fenceWriter_),
+        out_(capacity), ids_(ids) {}
   // Keeps its text for `take`, in chunks of `pool`.
   Writer(const HTMLRenderer& renderer, HTMLChunkPool& pool, DocumentIds* ids)
-      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(pool), ids_(ids) {}
+      : imageSource_(renderer.imageSource_),
+        codeHighlighter_(renderer.codeHighlighter_),
+        fenceWriter_(renderer.fenceWriter_),
+        out_(pool), ids_(ids) {}
   // Hands its text to `output` as it goes.
   Writer(const HTMLRenderer& renderer, const HTMLOutput& output, DocumentIds* ids)
-      : imageSource_(renderer.imageSource_), codeHighlighter_(renderer.codeHighlighter_), out_(output), ids_(ids) {}
+      : imageSource_(renderer.imageSource_),
+        codeHighlighter_(renderer.codeHighlighter_),
+        fenceWriter_(renderer.fenceWriter_),
+        out_(output), ids_(ids) {}
 
   void blocks(std::span<const Block> blocks) {
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) pushBlock(*it, false, std::nullopt);
@@ -288,6 +297,13 @@ class HTMLRenderer::Writer {
         break;
       case Block::Kind::code:
         lineStart();
+        if (fenceWriter_ && !b.language().empty()) {
+          if (std::optional<std::string> written = fenceWriter_(b.language(), b.text())) {
+            out_ += *written;
+            lineStart();
+            break;
+          }
+        }
         out_ += "<pre><code";
         if (!b.language().empty()) {
           out_ += " class=\"language-";
@@ -610,6 +626,7 @@ class HTMLRenderer::Writer {
 
   const ImageSource& imageSource_;
   const CodeHighlighter& codeHighlighter_;
+  const FenceWriter& fenceWriter_;
   HTMLSink out_;
   DocumentIds* ids_;
   std::vector<DeferredId> deferred_;

@@ -75,6 +75,14 @@ math { font-family: "DejaVu Math TeX Gyre", "STIX Two Math", "Latin Modern Math"
 p > .math-display, li > .math-display, td > .math-display, th > .math-display { margin: 0.5em 0; }
 .math-display > math { display: block math; margin: 0 auto; padding: 0.1em 0; }
 merror { color: var(--math-error); background: transparent; border: 0; outline: 0; }
+figure.diagram { margin: 0 0 16px; text-align: center; }
+figure.diagram svg { display: block; margin: 0 auto; max-width: 100%; height: auto; }
+figure.diagram .diagram-dark { display: none; }
+figure.diagram-has-light > .diagram-source, figure.diagram-has-dark > .diagram-source { display: none; }
+figure.diagram-pending > .diagram-source { text-align: left; opacity: 0.55; }
+figure.diagram-failed { text-align: left; }
+.diagram-error { margin: 0 0 0.5em; color: var(--math-error); font-size: 0.875em; }
+.diagram-source { text-align: left; }
 details { padding: 0.2em 0; }
 summary { cursor: pointer; font-weight: 600; }
 dt { font-weight: 650; }
@@ -114,6 +122,7 @@ section.footnotes ol { padding-left: 1.5em; }
     --math-error: #b00020;
   }
   .math-display { overflow: visible; }
+  figure.diagram-pending > .diagram-source { opacity: 1; }
   body { font-size: 11pt; line-height: 1.5; }
   .markdown-body { max-width: none; padding: 0; }
   a { text-decoration: none; }
@@ -146,6 +155,8 @@ constexpr std::string_view kDark = R"css(@media screen and (prefers-color-scheme
     --alert-caution: #f85149;
     --math-error: #ff7b72;
   }
+  figure.diagram-has-dark > .diagram-light { display: none; }
+  figure.diagram-has-dark > .diagram-dark { display: block; }
 }
 )css";
 

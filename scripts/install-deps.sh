@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine and exports
   libicu-dev zlib1g-dev libcurl4-openssl-dev libxml2-dev libgdk-pixbuf-2.0-dev libmimalloc-dev libkf5syntaxhighlighting-dev libyaml-dev
+  # diagrams in the Word and Rich Text exports: SVG drawn into PNG
+  librsvg2-dev
   # the reader window
   libgtk-4-dev libadwaita-1-dev libwebkitgtk-6.0-dev libpoppler-glib-dev
   # finishing printed PDFs: rewriting them, subsetting their fonts

@@ -12,7 +12,9 @@
 #include "app/cli/ModuleLoader.h"
 #include "app/cli/Usage.h"
 #include "app/core/AtomicFile.h"
+#include "app/core/DiagramPages.h"
 #include "app/core/PreviewPage.h"
+#include "diagram/DiagramMarkup.h"
 #include "app/core/ReaderArguments.h"
 #include "app/core/FileReading.h"
 #include "app/core/ModuleEntries.h"
@@ -37,6 +39,30 @@ std::string displayName(const std::string& path) {
   if (path == "-") return "Untitled";
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Draws the document's diagrams through the window module into the cache, where the
+// exports find them, unless the cache has them all; says once on standard error why they
+// stay code blocks when they cannot be drawn.
+void drawDiagrams(std::string_view text, const md::Markdown& document) {
+  const std::vector<std::string> sources = diagramSources(document);
+  bool missing = false;
+  for (const std::string& source : sources) {
+    missing = missing || !pageDiagramCache().find(source, DiagramTheme::light) ||
+              !pageDiagramCache().find(source, DiagramTheme::dark);
+  }
+  if (!missing) return;
+  std::string error;
+  void* entry = loadModuleEntry("window", kWindowDrawDiagramsSymbol, error);
+  if (entry == nullptr) {
+    std::cerr << "wrenfold-markdown: diagrams are kept as code blocks: drawing them is not available: " << error << "\n";
+    return;
+  }
+  std::cout.flush();
+  if (reinterpret_cast<WrenDiagramDrawer>(entry)(text.data(), text.size()) != 0) {
+    std::cerr << "wrenfold-markdown: diagrams are kept as code blocks: they are drawn on a display, and none can be "
+                 "opened (is DISPLAY set?)\n";
+  }
 }
 
 int convert(const std::vector<std::string>& args) {
@@ -106,6 +132,14 @@ int convert(const std::vector<std::string>& args) {
       std::cerr << "wrenfold-markdown: " << m.what << " is not available: " << error << "\n";
       return 1;
     }
+    // The document's diagrams are drawn first; standard input can be read only once, by the
+    // writer, and its diagrams are drawn only when the cache has them.
+    if (format != "pdf" && input != "-") {
+      if (std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error)) {
+        const std::string text = decodeText(*bytes);
+        drawDiagrams(text, md::Markdown::parse(text));
+      }
+    }
     std::cout.flush();
     if (format == "pdf") return reinterpret_cast<WrenPdfWriter>(entry)(input.c_str(), output.c_str(), pageNumbers);
     return reinterpret_cast<WrenDocumentWriter>(entry)(input.c_str(), output.c_str());
@@ -132,6 +166,7 @@ int convert(const std::vector<std::string>& args) {
     owner = decoded;
   }
   const md::Markdown document = md::Markdown::parse(text, std::move(owner));
+  drawDiagrams(text, document);
 
   // Standard output, or the file -o names, written as the exports are.
   const std::string destination = output.empty() ? "-" : output;
@@ -144,8 +179,9 @@ int convert(const std::vector<std::string>& args) {
   std::cout.flush();
   DescriptorOutput out(file->descriptor());
   const md::HTMLOutput write = [&out](std::span<const std::string_view> pieces) { out.write(pieces); };
-  if (format == "page") previewRenderer().renderPage(document, displayName(input), previewCSS(), write);
-  else previewRenderer().render(document, write);
+  md::HTMLRenderer renderer = previewRendererWith(finishedDiagramWriter(format == "page"));
+  if (format == "page") renderer.renderPage(document, displayName(input), previewCSS(), write);
+  else renderer.render(document, write);
   if (out.failed() || !file->commit(error)) {
     if (out.failed()) error = out.error();
     std::cerr << "wrenfold-markdown: cannot write " << (output.empty() ? "to standard output" : "\"" + output + "\"")

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/core/AtomicFile.h"
+#include "app/core/DiagramPictures.h"
 #include "app/core/FileReading.h"
 #include "app/core/LocalFileRules.h"
 #include "app/core/TextDecoding.h"
@@ -78,6 +79,7 @@ int runDocxCommand(const std::string& input, const std::string& output, std::ost
   if (read->folder) options.baseURL = url::fileURLForDirectory(*read->folder);
   options.title = md::documentTitle(read->document).value_or(read->baseName);
   options.mayEmbedFile = read->mayEmbedFile;
+  options.fencePicture = diagramPictures();
   return convertInto(output, "Word document", [&] { return WordExport::makeDocx(read->document, options); }, err);
 }
 
@@ -85,7 +87,7 @@ int runRtfCommand(const std::string& input, const std::string& output, std::ostr
   std::optional<Input> read = readInput(input, err);
   if (!read) return 2;
   return convertInto(output, "Rich Text file", [&] {
-    return RtfExport::makeRtf(read->document, read->displayName, read->folder, read->mayEmbedFile);
+    return RtfExport::makeRtf(read->document, read->displayName, read->folder, read->mayEmbedFile, diagramPictures());
   }, err);
 }
 

@@ -22,6 +22,12 @@ inline constexpr const char* kExportRtfSymbol = "wren_export_rtf";
 using WrenPdfWriter = int (*)(const char* input, const char* output, int pageNumbers);
 inline constexpr const char* kWindowPdfSymbol = "wren_window_pdf";
 
+// window.so: draws the ```mermaid diagrams of a Markdown text into the diagram cache, where
+// the exports find them. 0 once every one is drawn or has failed, 1 when no display can be
+// opened.
+using WrenDiagramDrawer = int (*)(const char* text, unsigned long length);
+inline constexpr const char* kWindowDrawDiagramsSymbol = "wren_window_draw_diagrams";
+
 // export.so: the Word export's self-check, printing its failures on standard output; the
 // number of failures.
 using WrenExportSelfCheck = int (*)();

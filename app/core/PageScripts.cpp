@@ -55,6 +55,14 @@ std::string scrollToScript(double position) {
 
 // scrollIntoView, not an offset read off the element: in a page of parts the web view lays
 // out the parts around the element first, which an offset taken before would not see.
+std::string diagramFillScript(const std::string& key, const std::string& figureHTML) {
+  return "((key, html) => {"
+         " const outer = Object.getOwnPropertyDescriptor(Element.prototype, 'outerHTML').set;"
+         " for (const figure of Document.prototype.querySelectorAll.call(document, 'figure.diagram-pending'))"
+         "   if (Element.prototype.getAttribute.call(figure, 'data-diagram') === key) outer.call(figure, html);"
+         "})(" + jsString(key) + ", " + jsString(figureHTML) + ")";
+}
+
 std::string scrollToAnchorScript(const std::string& id) {
   return "(() => { const e = Document.prototype.getElementById.call(document, " + jsString(id) +
          "); if (!e) return false;"

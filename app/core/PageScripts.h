@@ -47,6 +47,10 @@ std::string findPlaceScript(const std::string& query);
 std::string zoomPlaceScript(double x, double y);
 std::string zoomRestoreScript(double ratio);
 
+// Puts a drawn diagram's figure in place of every figure of that fence (data-diagram = key)
+// still waiting for it; the figure's HTML is given whole, as a string.
+std::string diagramFillScript(const std::string& key, const std::string& figureHTML);
+
 // The world of the reader's own scripts in the page, apart from anything in the page.
 inline constexpr const char* kReaderScriptWorld = "wren";
 // Posted by the observer below: the id of the heading whose section is in view ("" above the first).

@@ -1,8 +1,10 @@
 #include "app/core/PreviewPage.h"
 
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "diagram/DiagramFences.h"
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
 #include "markdown/PreviewStyle.h"
@@ -31,8 +33,31 @@ std::string previewCSS() {
   return css;
 }
 
-md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource) {
-  return md::HTMLRenderer(std::move(imageSource), pageCodeHighlighter());
+md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource, bool drawDiagrams) {
+  return md::HTMLRenderer(std::move(imageSource), pageCodeHighlighter(),
+                          drawDiagrams ? diagramFenceWriter(pageDiagramCache()) : md::HTMLRenderer::FenceWriter());
+}
+
+md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences) {
+  return md::HTMLRenderer({}, pageCodeHighlighter(), std::move(fences));
+}
+
+DiagramCache& pageDiagramCache() {
+  static DiagramCache& cache = []() -> DiagramCache& {
+    constexpr std::uintmax_t kFolderLimit = 50 * 1024 * 1024;
+    DiagramCache& shared = DiagramCache::shared();
+    // As GLib finds the user's cache folder; without GLib, which the headless program does
+    // not load.
+    std::string folder;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+      folder = cache;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+      folder = std::string(home) + "/.cache";
+    }
+    if (!folder.empty()) shared.setFolder(folder + "/wrenfold-markdown/diagrams", kFolderLimit);
+    return shared;
+  }();
+  return cache;
 }
 
 bool pageMayTakeLong(const md::Markdown& document, std::size_t textBytes) {

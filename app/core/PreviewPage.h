@@ -4,13 +4,22 @@
 
 #include <string>
 
+#include "diagram/DiagramCache.h"
 #include "markdown/HTMLRenderer.h"
 
 namespace wren {
 
 std::string previewCSS();
 
-md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {});
+// With `drawDiagrams`, ```mermaid fences become their drawn pictures, or placeholders the
+// window fills in as they are drawn; without, they stay code.
+md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {}, bool drawDiagrams = false);
+
+// The same with fences written by `fences` (as the command line's pages write diagrams).
+md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences);
+
+// The cache of drawn diagrams, kept in the user's cache folder (wrenfold-markdown/diagrams).
+DiagramCache& pageDiagramCache();
 
 // Whether building the page may take long enough to be felt: a large text, or code to
 // highlight (the first of a language loads its definition). Such pages are built off the

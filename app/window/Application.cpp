@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -194,25 +195,38 @@ void ReaderApplication::reportStartup(ReaderDocument* document) {
                 reader->lastRenderMilliseconds(), reader->lastSourceMilliseconds(),
                 reader->preview().lastLoadMilliseconds());
     std::fflush(stdout);
-    // With the outline shown, the report waits for its first frame too.
+    // With the outline shown, the report waits for its first frame too; with
+    // WREN_REPORT_DIAGRAMS set, for the page's diagrams to be drawn.
     reader->whenOutlineDrawn([this, reader, quit] {
       if (reader->isOutlineVisible()) {
         std::printf("startup: outline first frame %.1f ms after process start (%zu headings)\n",
                     reader->outlineFirstFrameMilliseconds(), reader->outline().entries().size());
         std::fflush(stdout);
       }
+      // Then, with the files panel shown, its first level (listed, then drawn); then, with
+      // WREN_REPORT_DIAGRAMS set, the page's diagrams.
+      const auto diagramsThenQuit = [this, reader, quit] {
+        if (std::getenv("WREN_REPORT_DIAGRAMS") == nullptr) {
+          if (quit) g_application_quit(G_APPLICATION(application_.get()));
+          return;
+        }
+        reader->whenPageDiagramsDrawn([this, quit] {
+          std::printf("startup: diagrams drawn %.1f ms after process start\n", millisecondsSinceProcessStart());
+          std::fflush(stdout);
+          if (quit) g_application_quit(G_APPLICATION(application_.get()));
+        });
+      };
       if (!reader->isFilesPanelVisible()) {
-        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+        diagramsThenQuit();
         return;
       }
-      // With the files panel shown, for its first level too: listed, then drawn.
-      reader->files().whenFirstLevelDrawn([this, reader, quit] {
+      reader->files().whenFirstLevelDrawn([reader, diagramsThenQuit] {
         std::printf("startup: files panel first level drawn %.1f ms after process start (listed at %.1f ms, "
                     "%zu rows; window shown at %.1f ms)\n",
                     reader->files().firstLevelDrawnMilliseconds(), reader->files().firstLevelMilliseconds(),
                     reader->files().shownRows().size(), reader->shownMilliseconds());
         std::fflush(stdout);
-        if (quit) g_application_quit(G_APPLICATION(application_.get()));
+        diagramsThenQuit();
       });
     });
   });

@@ -63,8 +63,9 @@ struct Arrival {
 
 void runOnPageThread(std::function<void()> job) { PageThread::instance().post(std::move(job)); }
 
-std::string previewPage(const md::Markdown& document, std::string_view title) {
-  md::HTMLRenderer renderer = previewRenderer([](const std::string& source) { return previewImageSource(source); });
+std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams) {
+  md::HTMLRenderer renderer =
+      previewRenderer([](const std::string& source) { return previewImageSource(source); }, drawDiagrams);
   return withContentPolicy(renderer.renderPage(document, title, previewCSS()));
 }
 

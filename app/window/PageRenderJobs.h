@@ -15,8 +15,8 @@
 namespace wren {
 
 // The page the preview shows: pictures through the reader's scheme, code highlighted.
-// Safe on any thread.
-std::string previewPage(const md::Markdown& document, std::string_view title);
+// Diagrams drawn, or placeholders for them, unless `drawDiagrams` is false. Safe on any thread.
+std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams = true);
 
 // Runs `job` on the thread that builds every window's pages, after the jobs before it.
 void runOnPageThread(std::function<void()> job);

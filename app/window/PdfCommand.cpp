@@ -14,6 +14,7 @@
 #include "app/core/PrivateDisplay.h"
 #include "app/core/TextDecoding.h"
 #include "app/core/LocalFileRules.h"
+#include "app/window/DiagramExports.h"
 #include "app/window/PageRenderJobs.h"
 #include "app/window/PdfPrinting.h"
 #include "app/window/PreviewWebView.h"
@@ -50,6 +51,10 @@ int runPdfCommand(const std::string& input, const std::string& destination, bool
   const std::string path = standardizePath(input == "-" ? "Untitled.md" : input);
   const std::string title = input == "-" ? "Untitled" : path.substr(path.find_last_of('/') + 1);
   const md::Markdown document = md::Markdown::parse(decodeText(*bytes));
+  // Diagrams are drawn first, and printed as the page shows them (vector pictures).
+  bool diagramsDrawn = false;
+  whenDiagramsDrawn(document, [&diagramsDrawn] { diagramsDrawn = true; });
+  while (!diagramsDrawn) g_main_context_iteration(nullptr, TRUE);
   const std::string page = previewPage(document, title);
 
   PreviewWebView preview(1.0);

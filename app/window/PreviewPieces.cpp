@@ -54,7 +54,7 @@ struct PreviewPieces::Build {
   Build(const md::Markdown& document, std::string title)
       : document(document),
         title(std::move(title)),
-        shown(previewRenderer([](const std::string& source) { return previewImageSource(source); })) {}
+        shown(previewRenderer([](const std::string& source) { return previewImageSource(source); }, true)) {}
 
   const std::uint64_t generation = nextGeneration++;
   const md::Markdown document;

@@ -388,6 +388,7 @@ void PreviewWebView::whenPageLoadedWithin(int milliseconds, std::function<void(s
 void PreviewWebView::markLoaded() {
   pageLoaded_ = true;
   lastLoadMilliseconds_ = static_cast<double>(g_get_monotonic_time() - loadStarted_) / 1000.0;
+  if (onPageShown) onPageShown();
   std::vector<std::function<void()>> waiters;
   waiters.swap(loadWaiters_);
   for (auto& task : waiters) task();

@@ -90,6 +90,8 @@ class PreviewWebView {
   std::function<void(double steps)> onZoomSteps;
   // The page scrolled to another section: the id of its heading ("" above the first).
   std::function<void(const std::string& id)> onHeadingInView;
+  // Each page loaded (before those waiting for it): the window fills in what it draws later.
+  std::function<void()> onPageShown;
   // A touchpad pinch: the scale since it began, and whether it has ended.
   std::function<void(double scale, bool ended)> onPinch;
   // The web content process of the page ended (it crashed, or ran out of memory): the page

@@ -16,6 +16,9 @@
 #include "app/core/WindowGeometry.h"
 #include "app/core/PagePieces.h"
 #include "app/core/PreviewPage.h"
+#include "app/window/DiagramRenderer.h"
+#include "diagram/DiagramFences.h"
+#include "diagram/DiagramMarkup.h"
 #include "markdown/HTMLRenderer.h"
 
 namespace wren {
@@ -213,6 +216,50 @@ void ReaderWindow::installActions() {
   g_object_unref(openExport);
   applyZoom(services_.settings->storedZoom());
   updateHistoryActions();
+  preview_.onPageShown = [this] { drawDiagrams(); };
+}
+
+void ReaderWindow::whenPageDiagramsDrawn(std::function<void()> task) {
+  if (diagramsWaiting_ == 0 && preview_.pageLoaded()) {
+    task();
+  } else {
+    diagramWaiters_.push_back(std::move(task));
+  }
+}
+
+void ReaderWindow::drawDiagrams() {
+  const std::uint64_t page = ++diagramPage_;
+  DiagramCache& cache = pageDiagramCache();
+  diagramsWaiting_ = 0;
+  const auto oneDrawn = [this] {
+    if (diagramsWaiting_ > 0 && --diagramsWaiting_ > 0) return;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(diagramWaiters_);
+    for (auto& task : waiters) task();
+  };
+  for (const std::string& source : diagramSources(document_->markdown())) {
+    // Drawn after the page was built: filled in at once.
+    if (const std::optional<std::string> figure = finishedDiagramFigure(cache, source)) {
+      preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
+      continue;
+    }
+    diagramsWaiting_ += 2;
+    for (const DiagramTheme theme : {DiagramTheme::light, DiagramTheme::dark}) {
+      DiagramRenderer::shared().draw(source, theme, [weak = std::weak_ptr<ReaderWindow*>(self_), page, source, oneDrawn](const Diagram&) {
+        const auto alive = weak.lock();
+        if (!alive || (*alive)->diagramPage_ != page) return;
+        ReaderWindow& self = **alive;
+        if (const std::optional<std::string> figure = finishedDiagramFigure(pageDiagramCache(), source)) {
+          self.preview_.evaluate(diagramFillScript(diagramKey(source), *figure));
+        }
+        oneDrawn();
+      });
+    }
+  }
+  if (diagramsWaiting_ == 0) {
+    diagramsWaiting_ = 1;
+    oneDrawn();
+  }
 }
 
 std::vector<std::string> ReaderWindow::readableFolders() const {

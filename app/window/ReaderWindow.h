@@ -163,6 +163,8 @@ class ReaderWindow final : public DocumentView {
   GtkPaned* split() const { return split_; }
   // How long the last reload took to render the page, and the source pane to be filled.
   double lastRenderMilliseconds() const { return lastRenderMilliseconds_; }
+  // Runs the task once the page shown has every diagram drawn (at once when it has).
+  void whenPageDiagramsDrawn(std::function<void()> task);
   double lastSourceMilliseconds() const { return lastSourceMilliseconds_; }
 
  private:
@@ -195,6 +197,11 @@ class ReaderWindow final : public DocumentView {
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();
+  // The exports once the document's diagrams are drawn.
+  void writeWordNow(const std::string& path, std::function<void(bool written)> done);
+  void writeRTFNow(const std::string& path, std::function<void(bool written)> done);
+  // Draws the diagrams the page shown still waits for, filling each in as it is done.
+  void drawDiagrams();
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
 
@@ -228,6 +235,9 @@ class ReaderWindow final : public DocumentView {
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose
   std::unique_ptr<WholePage> wholePage_;  // the last page laid out whole for printing
   double lastRenderMilliseconds_ = 0;
+  std::uint64_t diagramPage_ = 0;  // the page whose diagrams are being drawn
+  std::size_t diagramsWaiting_ = 0;  // drawings the page shown still waits for
+  std::vector<std::function<void()>> diagramWaiters_;
   PageRenderJobs renderJobs_;  // after what its pages' hand-over uses, so it goes first
   double lastSourceMilliseconds_ = 0;
   bool sourceStale_ = true;  // the source pane does not show the current text yet

@@ -5,6 +5,7 @@
 #include "app/core/BackgroundWork.h"
 #include "app/core/ExportNaming.h"
 #include "app/core/LocalFileRules.h"
+#include "app/window/DiagramExports.h"
 #include "app/window/ReaderWindow.h"
 #include "app/window/RecentDocuments.h"
 #include "export/RtfExport.h"
@@ -24,7 +25,15 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> done) {
+  // Diagrams are pictures in the export: those not drawn yet are drawn first.
+  whenDiagramsDrawn(document_->markdown(), [weak = std::weak_ptr<ReaderWindow*>(self_), path, done = std::move(done)]() mutable {
+    if (auto window = weak.lock(); window && *window) (*window)->writeWordNow(path, std::move(done));
+  });
+}
+
+void ReaderWindow::writeWordNow(const std::string& path, std::function<void(bool)> done) {
   WordExport::Options options;
+  options.fencePicture = diagramPictures();
   options.baseURL = url::fileURLForDirectory(folderOf(document_->path()));
   GtkPageSetup* setup = pageSetup();
   options.paperSize = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS),
@@ -46,12 +55,19 @@ void ReaderWindow::writeWord(const std::string& path, std::function<void(bool)> 
 }
 
 void ReaderWindow::writeRTF(const std::string& path, std::function<void(bool)> done) {
+  whenDiagramsDrawn(document_->markdown(), [weak = std::weak_ptr<ReaderWindow*>(self_), path, done = std::move(done)]() mutable {
+    if (auto window = weak.lock(); window && *window) (*window)->writeRTFNow(path, std::move(done));
+  });
+}
+
+void ReaderWindow::writeRTFNow(const std::string& path, std::function<void(bool)> done) {
   // Off the main thread, as the Word export: decoding large pictures takes seconds.
   runInBackground([text = document_->sharedText(), title = document_->displayName(), folder = folderOf(document_->path()),
                    folders = readableFolders(), path, weak = std::weak_ptr<ReaderWindow*>(self_),
                    done = std::move(done)]() mutable {
     const std::string rtf = RtfExport::makeRtf(md::Markdown::parse(*text), title, folder,
-                                               [&folders](const std::string& file) { return mayReadFile(file, folders); });
+                                               [&folders](const std::string& file) { return mayReadFile(file, folders); },
+                                               diagramPictures());
     std::string error;
     const bool written = writeFileAtomically(path, rtf, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {

@@ -6,6 +6,7 @@
 
 #include "app/core/ModuleEntries.h"
 #include "app/window/Application.h"
+#include "app/window/DiagramCommand.h"
 #include "app/window/PdfCommand.h"
 
 extern "C" __attribute__((visibility("default"))) int wren_window_main(int argc, char** argv) {
@@ -17,5 +18,11 @@ extern "C" __attribute__((visibility("default"))) int wren_window_pdf(const char
   return wren::runPdfCommand(input, output, pageNumbers != 0);
 }
 
+extern "C" __attribute__((visibility("default"))) int wren_window_draw_diagrams(const char* text,
+                                                                                unsigned long length) {
+  return wren::drawDiagramsCommand(std::string_view(text, length));
+}
+
+static_assert(std::is_same_v<decltype(&wren_window_draw_diagrams), WrenDiagramDrawer>);
 static_assert(std::is_same_v<decltype(&wren_window_main), WrenWindowMain>);
 static_assert(std::is_same_v<decltype(&wren_window_pdf), WrenPdfWriter>);

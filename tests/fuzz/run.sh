@@ -5,7 +5,7 @@
 # the RTF reader), decode_text (file decoding), math (LaTeX formulas to MathML, Office Math
 # and linear text), local_files (which local files a page may read), pdf (the PDF finishing
 # step, on malformed printed PDFs), picture_size (picture headers against what gdk-pixbuf
-# decodes).
+# decodes), svg_sanitizer (drawn diagrams made safe for the page).
 # Each keeps its corpus in build/fuzz-corpus/<target>/; crashes land in
 # tests/fuzz/regressions/<target>/, where the unit tests replay them.
 set -euo pipefail
@@ -14,7 +14,7 @@ build="$root/build/fuzz"
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf picture_size)
+[ ${#targets[@]} -gt 0 ] || targets=(parse_render docx rtf decode_text math local_files pdf picture_size svg_sanitizer)
 for target in "${targets[@]}"; do
   [ -f "$root/tests/fuzz/fuzz_$target.cpp" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
 done
