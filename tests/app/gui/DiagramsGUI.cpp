@@ -202,6 +202,7 @@ TEST_F(DiagramsGUI, SampleOfEveryKind) {
     EXPECT_TRUE(waitForScript(*window, "getComputedStyle(document.querySelector('.diagram-" + std::string(theme) +
                                            "')).display",
                               "block"));
+    runFor(1000);  // the page repainted in its new colours
     for (int i = 0; i < sections; ++i) {
       evaluate(*window, "document.querySelectorAll('h2')[" + std::to_string(i) + "].scrollIntoView()");
       maybeSaveWindowPicture(window->window(), "sample-" + std::string(theme) + "-" + std::to_string(i + 1) + ".png");
