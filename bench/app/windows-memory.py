@@ -97,7 +97,8 @@ def main():
             print(f"{count} windows, median of {runs} runs: memory {medians[count]:.0f} MB", flush=True)
         for before, after in zip(counts, counts[1:]):
             each = (medians[after] - medians[before]) / (after - before)
-            print(f"windows {before + 1} to {after}: {each:.0f} MB each", flush=True)
+            which = f"window {after}" if after == before + 1 else f"windows {before + 1} to {after}"
+            print(f"{which}: {each:.0f} MB each", flush=True)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
