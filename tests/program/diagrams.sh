@@ -11,6 +11,11 @@ source "$(dirname "$0")/../outside-programs.sh"
 need xvfb-run xvfb
 need unzip unzip
 need pdftotext poppler-utils
+# One virtual X server for the whole script: the runs that need a display share it, and
+# the runs without one drop DISPLAY.
+if [ -z "${WREN_DIAGRAMS_DISPLAY:-}" ]; then
+  WREN_DIAGRAMS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+fi
 program="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -54,7 +59,7 @@ grep -q '<svg' out.html && fail "html without a display has a picture"
 
 # A display: pictures.
 draw() {  # format output
-  xvfb-run -a "$program" --to "$1" d.md -o "$2" 2> err
+  "$program" --to "$1" d.md -o "$2" 2> err
 }
 draw page drawn.page || fail "page: status $?"
 [ "$(grep -o '<svg' drawn.page | wc -l)" = 4 ] || fail "page: not two pictures of each of two diagrams"
@@ -73,7 +78,7 @@ env -u DISPLAY "$program" --to rtf d.md -o d.rtf 2> err || fail "rtf: status $?"
 [ "$(grep -o 'pngblip' d.rtf | wc -l)" = 2 ] || fail "rtf: not two pictures"
 
 # The PDF prints the drawn diagrams as vector pictures: their text is text.
-xvfb-run -a "$program" --to pdf d.md -o d.pdf 2> err || fail "pdf: status $?"
+"$program" --to pdf d.md -o d.pdf 2> err || fail "pdf: status $?"
 pdftotext d.pdf - | grep -q 'Alice' || fail "pdf: no diagram text"
 pdftotext d.pdf - | grep -q 'sequenceDiagram' && fail "pdf: a drawn diagram printed as code"
 
@@ -82,7 +87,7 @@ pdftotext d.pdf - | grep -q 'sequenceDiagram' && fail "pdf: a drawn diagram prin
 touch not-a-folder
 mkdir -p tmp
 unwritable() {  # format output
-  XDG_CACHE_HOME="$scratch/not-a-folder" xvfb-run -a env TMPDIR="$scratch/tmp" "$program" --to "$1" d.md -o "$2" 2> err
+  XDG_CACHE_HOME="$scratch/not-a-folder" env TMPDIR="$scratch/tmp" "$program" --to "$1" d.md -o "$2" 2> err
 }
 unwritable html uncached.html || fail "html, cache not writable: status $?"
 [ "$(grep -o '<svg' uncached.html | wc -l)" = 2 ] || fail "html, cache not writable: not one picture of each"
@@ -95,7 +100,7 @@ unwritable rtf uncached.rtf || fail "rtf, cache not writable: status $?"
 grep -q 'diagrams are kept' err && fail "rtf, cache not writable: $(cat err)"
 [ -z "$(ls -A tmp)" ] || fail "cache not writable: left behind in the temporary folder: $(ls -A tmp)"
 # Nor a temporary folder: code blocks, and the reason once.
-XDG_CACHE_HOME="$scratch/not-a-folder" xvfb-run -a env TMPDIR="$scratch/not-a-folder" \
+XDG_CACHE_HOME="$scratch/not-a-folder" env TMPDIR="$scratch/not-a-folder" \
   "$program" --to docx d.md -o none.docx 2> err || fail "docx, no folder at all: status $?"
 [ "$(grep -c 'diagrams are kept as code blocks: the diagram cache folder cannot be written' err)" = 1 ] ||
   fail "docx, no folder at all: $(cat err)"
