@@ -116,6 +116,38 @@ void linksGroup(AdwPreferencesPage* page, Rows& rows) {
   });
 }
 
+// Remote pictures: three choices, as radio rows.
+void remotePicturesGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group =
+      addGroup(page, "Remote Pictures", "A picture from a web server tells that server who opened the document, and when");
+  struct Choice {
+    RemotePicturesChoice choice;
+    const char* title;
+    const char* subtitle;
+  };
+  static constexpr Choice kChoices[] = {
+      {RemotePicturesChoice::Load, "Load Remote Pictures", nullptr},
+      {RemotePicturesChoice::Ask, "Ask for Each Document", "A bar offers to load them, or to always load them in its folder"},
+      {RemotePicturesChoice::Never, "Never Load Remote Pictures", "Not in the page, print or exports"},
+  };
+  GtkCheckButton* first = nullptr;
+  for (const Choice& choice : kChoices) {
+    AdwActionRow* row = addRow(group, choice.title, choice.subtitle);
+    GtkWidget* radio = gtk_check_button_new();
+    gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
+    if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
+    if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
+    gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), rows.services.settings->remotePictures() == choice.choice);
+    adw_action_row_add_prefix(row, radio);
+    adw_action_row_set_activatable_widget(row, radio);
+    onSignal(radio, "notify::active", [&services = rows.services, radio, chosen = choice.choice] {
+      if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio)) && services.setRemotePictures) {
+        services.setRemotePictures(chosen);
+      }
+    });
+  }
+}
+
 void printGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Printing and PDF", nullptr);
   GtkSwitch* numbers = addSwitchRow(group, "Page Numbers and Title", "In the margins of printed pages and PDF exports",
@@ -154,8 +186,8 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 }
 
 // The page, group by group.
-constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup, printGroup,
-                                                           headerBarGroup};
+constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup,
+                                                           remotePicturesGroup, printGroup, headerBarGroup};
 
 }  // namespace
 
