@@ -78,6 +78,9 @@ TEST_F(RemotePicturesTest, AskFetchesNothingAndOffersThemForThisDocument) {
       << window->remotePicturesBar().text();
   // Their alt text stands in for them.
   EXPECT_TRUE(waitForScript(*window, "String(document.querySelectorAll('.missing-picture').length)", "3"));
+  const std::string shown = evaluate(*window, "document.body.innerText");
+  for (const char* alt : {"first", "second", "third"}) EXPECT_NE(shown.find(alt), std::string::npos) << shown;
+  runFor(1500);  // the page painted with the stand-ins, for the picture
   maybeSaveWindowPicture(window->window(), "remote-pictures-bar.png");
   // Neither the page nor print nor any export asks the server anything.
   ASSERT_TRUE(exportAll(*window));
@@ -139,6 +142,47 @@ TEST_F(RemotePicturesTest, NeverFetchesNothingSaysNothingAndAppliesAtOnce) {
   // And back to Load: they come again, without reopening.
   app.setRemotePictures(RemotePicturesChoice::Load);
   EXPECT_TRUE(waitForScript(*window, "String(document.images[1].naturalWidth)", "480"));
+}
+
+// The radio button of the Preferences row titled `title`.
+GtkCheckButton* choiceRow(GtkWidget* root, const char* title) {
+  if (ADW_IS_ACTION_ROW(root) && g_strcmp0(adw_preferences_row_get_title(ADW_PREFERENCES_ROW(root)), title) == 0) {
+    GtkWidget* radio = adw_action_row_get_activatable_widget(ADW_ACTION_ROW(root));
+    return radio != nullptr && GTK_IS_CHECK_BUTTON(radio) ? GTK_CHECK_BUTTON(radio) : nullptr;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
+    if (GtkCheckButton* found = choiceRow(child, title)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(RemotePicturesTest, PreferencesChangeEveryWindowAndTheSettingsFile) {
+  app.setRemotePictures(RemotePicturesChoice::Load);
+  ScratchFolder::write(folder.file("Second.md"), "# Second\n\n![second](" + server.url("/second.png") + ")\n");
+  ReaderWindow* first = open(document);
+  ReaderWindow* second = open(folder.file("Second.md"));
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  EXPECT_TRUE(waitForScript(*second, "String(document.images[0].naturalWidth)", "480"));
+
+  app.showPreferences();
+  GtkWindow* preferences = app.preferences().window();
+  ASSERT_NE(preferences, nullptr);
+  GtkCheckButton* load = choiceRow(GTK_WIDGET(preferences), "Load Remote Pictures");
+  GtkCheckButton* ask = choiceRow(GTK_WIDGET(preferences), "Ask for Each Document");
+  ASSERT_TRUE(load != nullptr && ask != nullptr && choiceRow(GTK_WIDGET(preferences), "Never Load Remote Pictures"));
+  EXPECT_TRUE(gtk_check_button_get_active(load));
+  gtk_check_button_set_active(ask, TRUE);
+  EXPECT_EQ(Settings(Settings::defaultPath()).remotePictures(), RemotePicturesChoice::Ask);
+  // Both windows show their pages again without the pictures, and the bar.
+  for (ReaderWindow* window : {first, second}) {
+    EXPECT_TRUE(runUntil([&] { return window->remotePicturesBar().shown(); }, 10000));
+  }
+  EXPECT_EQ(evaluate(*second, "String(document.images[0].naturalWidth)"), "0");
+  // The group in view for the picture.
+  gtk_window_set_default_size(preferences, 640, 860);
+  gtk_widget_grab_focus(GTK_WIDGET(ask));
+  maybeSaveWindowPicture(preferences, "preferences.png");
+  gtk_window_close(preferences);
 }
 
 }  // namespace
