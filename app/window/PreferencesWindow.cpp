@@ -58,6 +58,23 @@ GtkSwitch* addSwitchRow(AdwPreferencesGroup* group, const char* title, const cha
   return GTK_SWITCH(toggle);
 }
 
+// A row with a radio button at its start, in the group of `first` (the first row's button
+// becomes it); `chosen` runs when the user picks the row.
+void addChoiceRow(AdwPreferencesGroup* group, const char* title, const char* subtitle, GtkCheckButton*& first,
+                  bool active, std::function<void()> chosen) {
+  AdwActionRow* row = addRow(group, title, subtitle);
+  GtkWidget* radio = gtk_check_button_new();
+  gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
+  if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
+  if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), active);
+  adw_action_row_add_prefix(row, radio);
+  adw_action_row_set_activatable_widget(row, radio);
+  onSignal(radio, "notify::active", [radio, chosen = std::move(chosen)] {
+    if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio))) chosen();
+  });
+}
+
 void styleGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Appearance", nullptr);
   struct Choice {
@@ -72,17 +89,8 @@ void styleGroup(AdwPreferencesPage* page, Rows& rows) {
   };
   GtkCheckButton* first = nullptr;
   for (const Choice& choice : kChoices) {
-    AdwActionRow* row = addRow(group, choice.title, choice.subtitle);
-    GtkWidget* radio = gtk_check_button_new();
-    gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
-    if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
-    if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
-    gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), Appearance::instance().preference() == choice.style);
-    adw_action_row_add_prefix(row, radio);
-    adw_action_row_set_activatable_widget(row, radio);
-    onSignal(radio, "notify::active", [&services = rows.services, radio, style = choice.style] {
-      if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio))) services.setStyle(style);
-    });
+    addChoiceRow(group, choice.title, choice.subtitle, first, Appearance::instance().preference() == choice.style,
+                 [&services = rows.services, style = choice.style] { services.setStyle(style); });
   }
 }
 
@@ -132,19 +140,8 @@ void remotePicturesGroup(AdwPreferencesPage* page, Rows& rows) {
   };
   GtkCheckButton* first = nullptr;
   for (const Choice& choice : kChoices) {
-    AdwActionRow* row = addRow(group, choice.title, choice.subtitle);
-    GtkWidget* radio = gtk_check_button_new();
-    gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
-    if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
-    if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
-    gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), rows.services.settings->remotePictures() == choice.choice);
-    adw_action_row_add_prefix(row, radio);
-    adw_action_row_set_activatable_widget(row, radio);
-    onSignal(radio, "notify::active", [&services = rows.services, radio, chosen = choice.choice] {
-      if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio)) && services.setRemotePictures) {
-        services.setRemotePictures(chosen);
-      }
-    });
+    addChoiceRow(group, choice.title, choice.subtitle, first, rows.services.settings->remotePictures() == choice.choice,
+                 [&services = rows.services, chosen = choice.choice] { services.setRemotePictures(chosen); });
   }
 }
 
