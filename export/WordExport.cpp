@@ -11,7 +11,7 @@ Bytes makeDocx(const md::Markdown& document, const Options& options, const Fetch
   RemoteImageMap remote;
   const std::vector<std::string> sources =
       options.embedPictures ? remoteImageSources(document) : std::vector<std::string>{};
-  if (!sources.empty()) {
+  if (!sources.empty() && fetch.maxSources > 0) {
     // Downloads run off the calling thread; the package is built here once they are done.
     remote = std::async(std::launch::async, [&] { return fetchRemoteImages(sources, fetch); }).get();
   }

@@ -36,7 +36,7 @@ struct Options {
 struct FetchSettings {
   long requestTimeoutMs = 8000;    // longest silence while connecting or receiving
   long resourceTimeoutMs = 12000;  // longest whole transfer
-  std::size_t maxSources = 40;     // sources beyond these are never requested
+  std::size_t maxSources = 40;     // sources beyond these are never requested (0: none is)
   std::size_t maxBytes = 64 * 1024 * 1024;        // a larger body is abandoned
   std::size_t maxTotalBytes = 128 * 1024 * 1024;  // bodies of one call together
   // Once set, every transfer stops (the preview's page that wanted them has gone).

@@ -115,6 +115,7 @@ int convert(const std::vector<std::string>& args) {
   std::string output;
   bool haveInput = false;
   bool pageNumbers = true;
+  int remotePictures = kWrenRemoteAsSettings;
   bool namesOnly = false;  // after "--", a name that starts with "-" is a file's
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!namesOnly && args[i] == "--") {
@@ -140,6 +141,13 @@ int convert(const std::vector<std::string>& args) {
       output = args[++i];
     } else if (args[i] == "--no-page-numbers") {
       pageNumbers = false;
+    } else if (args[i].starts_with("--remote-pictures=")) {
+      const std::string_view choice = std::string_view(args[i]).substr(std::string_view("--remote-pictures=").size());
+      if (choice != "load" && choice != "never") {
+        std::cerr << "wrenfold-markdown: --remote-pictures is load or never, not \"" << choice << "\"\n";
+        return 2;
+      }
+      remotePictures = choice == "load" ? kWrenRemoteLoad : kWrenRemoteNever;
     } else if (!haveInput && (args[i] == "-" || !args[i].starts_with("-"))) {
       input = args[i];
       haveInput = true;
@@ -186,8 +194,9 @@ int convert(const std::vector<std::string>& args) {
       }
     }
     std::cout.flush();
-    if (format == "pdf") return reinterpret_cast<WrenPdfWriter>(entry)(input.c_str(), output.c_str(), pageNumbers);
-    return reinterpret_cast<WrenDocumentWriter>(entry)(input.c_str(), output.c_str());
+    if (format == "pdf") return reinterpret_cast<WrenPdfWriter>(entry)(input.c_str(), output.c_str(), pageNumbers,
+                                                                          remotePictures);
+    return reinterpret_cast<WrenDocumentWriter>(entry)(input.c_str(), output.c_str(), remotePictures);
   }
   if (format != "html" && format != "page") {
     std::cerr << "wrenfold-markdown: unknown format \"" << format << "\" (use html, page, docx, rtf or pdf)\n";

@@ -9,6 +9,8 @@
 #include "app/core/DiagramPictures.h"
 #include "app/core/FileReading.h"
 #include "app/core/LocalFileRules.h"
+#include "app/core/ModuleEntries.h"
+#include "app/core/RemotePictures.h"
 #include "app/core/TextDecoding.h"
 #include "export/RtfExport.h"
 #include "export/Url.h"
@@ -30,6 +32,8 @@ struct Input {
   // Local pictures come only from the document's project (for standard input, the one of
   // the current folder).
   LocalPictureRule mayEmbedFile;
+  // The document's absolute path (for standard input, Untitled.md in the current folder).
+  std::string documentPath;
 };
 
 std::optional<Input> readInput(const std::string& input, std::ostream& err) {
@@ -50,6 +54,7 @@ std::optional<Input> readInput(const std::string& input, std::ostream& err) {
   }
   std::error_code ec;
   const fs::path document = input == "-" ? fs::current_path(ec) / "Untitled.md" : fs::absolute(input, ec);
+  read.documentPath = document.string();
   read.mayEmbedFile = [folders = readableFoldersFor(document.string())](const std::string& path) {
     return mayReadFile(path, folders);
   };
@@ -72,7 +77,14 @@ int convertInto(const std::string& output, const char* what, const std::function
 
 }  // namespace
 
-int runDocxCommand(const std::string& input, const std::string& output, std::ostream& err) {
+std::optional<RemotePicturesChoice> remotePicturesChosen(int remotePictures) {
+  if (remotePictures == kWrenRemoteLoad) return RemotePicturesChoice::Load;
+  if (remotePictures == kWrenRemoteNever) return RemotePicturesChoice::Never;
+  return std::nullopt;
+}
+
+int runDocxCommand(const std::string& input, const std::string& output, std::ostream& err,
+                   std::optional<RemotePicturesChoice> remote) {
   std::optional<Input> read = readInput(input, err);
   if (!read) return 2;
   WordExport::Options options;
@@ -80,7 +92,11 @@ int runDocxCommand(const std::string& input, const std::string& output, std::ost
   options.title = md::documentTitle(read->document).value_or(read->baseName);
   options.mayEmbedFile = read->mayEmbedFile;
   options.fencePicture = diagramPictures();
-  return convertInto(output, "Word document", [&] { return WordExport::makeDocx(read->document, options); }, err);
+  WordExport::FetchSettings fetch;
+  fetch.loopbackPortForTests = loopbackPortForTests();
+  if (!exportLoadsRemotePictures(remote, read->documentPath)) fetch.maxSources = 0;
+  return convertInto(output, "Word document", [&] { return WordExport::makeDocx(read->document, options, fetch); },
+                     err);
 }
 
 int runRtfCommand(const std::string& input, const std::string& output, std::ostream& err) {

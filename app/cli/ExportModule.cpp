@@ -8,11 +8,13 @@
 #include "app/core/ModuleEntries.h"
 #include "export/WordExport.h"
 
-extern "C" __attribute__((visibility("default"))) int wren_export_docx(const char* input, const char* output) {
-  return wren::runDocxCommand(input, output, std::cerr);
+extern "C" __attribute__((visibility("default"))) int wren_export_docx(const char* input, const char* output,
+                                                                     int remotePictures) {
+  return wren::runDocxCommand(input, output, std::cerr, wren::remotePicturesChosen(remotePictures));
 }
 
-extern "C" __attribute__((visibility("default"))) int wren_export_rtf(const char* input, const char* output) {
+extern "C" __attribute__((visibility("default"))) int wren_export_rtf(const char* input, const char* output, int) {
+  // The Rich Text file never holds remote pictures: nothing to fetch.
   return wren::runRtfCommand(input, output, std::cerr);
 }
 

@@ -8,6 +8,7 @@ const std::vector<const char*>& commandForms() {
       "--to html|page [FILE|-] [-o OUT]",
       "--to docx|rtf|pdf [FILE|-] -o OUT",
       "--to pdf --no-page-numbers [FILE|-] -o OUT.pdf",
+      "--to docx|pdf --remote-pictures=load|never [FILE|-] -o OUT",
       "--self-test",
   };
   return forms;
@@ -23,6 +24,9 @@ const std::vector<CommandOption>& commandOptions() {
        "print the page into a PDF, as the window's PDF export does, with links, bookmarks and page numbers (needs "
        "a display, or Xvfb installed)"},
       {"--no-page-numbers", "with --to pdf: no page numbers and title in the margins"},
+      {"--remote-pictures=load|never",
+       "with --to docx or pdf: download the document's pictures from web servers, or never ask any server "
+       "(default: as the reader's Remote Pictures setting says; Ask loads them only in the folders allowed)"},
       {"-o OUT", "write to OUT: a file is replaced only once the new one is whole, through a symbolic link and "
                  "keeping its permissions; a named pipe or a device is written as it is; - is standard output"},
       {"--self-test", "run the Markdown engine's conformance check"},

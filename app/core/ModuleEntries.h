@@ -10,16 +10,20 @@ extern "C" {
 using WrenWindowMain = int (*)(int argc, char** argv);
 inline constexpr const char* kWindowMainSymbol = "wren_window_main";
 
+// How the writers treat the document's remote pictures: as the user's settings say for its
+// folder, or as --remote-pictures chose.
+enum WrenRemotePictures { kWrenRemoteAsSettings = 0, kWrenRemoteLoad = 1, kWrenRemoteNever = 2 };
+
 // The writers of --to docx|rtf|pdf: they write the document `input` ("-" for standard
 // input) to `output` and return the exit status: 0, or 1 (cannot write) or 2 (cannot read)
-// with a message on standard error.
-using WrenDocumentWriter = int (*)(const char* input, const char* output);
+// with a message on standard error. `remotePictures` is a WrenRemotePictures.
+using WrenDocumentWriter = int (*)(const char* input, const char* output, int remotePictures);
 // export.so: the Word document and the Rich Text file, written atomically.
 inline constexpr const char* kExportDocxSymbol = "wren_export_docx";
 inline constexpr const char* kExportRtfSymbol = "wren_export_rtf";
 // window.so: the page printed into a PDF, as the window's PDF export does, with page numbers
 // unless `pageNumbers` is 0; 2 also when no display can be opened.
-using WrenPdfWriter = int (*)(const char* input, const char* output, int pageNumbers);
+using WrenPdfWriter = int (*)(const char* input, const char* output, int pageNumbers, int remotePictures);
 inline constexpr const char* kWindowPdfSymbol = "wren_window_pdf";
 
 // window.so: draws the ```mermaid diagrams of a Markdown text into the diagram cache, where

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "app/core/Navigation.h"
 
@@ -54,6 +55,11 @@ std::string withContentPolicy(std::string page) {
   page.insert(head + kHead.size(), std::string("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
                                        kPreviewContentPolicy + "\">\n");
   return page;
+}
+
+int loopbackPortForTests() {
+  const char* port = g_getenv("WREN_TEST_LOOPBACK_PORT");
+  return port != nullptr ? std::atoi(port) : 0;
 }
 
 }  // namespace wren

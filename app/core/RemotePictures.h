@@ -28,6 +28,11 @@ inline constexpr const char* kPreviewContentPolicy =
     "default-src 'none'; img-src wren-file: wren-remote: data:; style-src 'unsafe-inline' wren-file:; "
     "font-src wren-file: data:; media-src wren-file:; base-uri 'none'; form-action 'none'";
 
+// Downloads reach public addresses only. Tests and benchmarks serve remote pictures from
+// 127.0.0.1: WREN_TEST_LOOPBACK_PORT names their server's port (0 without it). A document
+// cannot set it.
+int loopbackPortForTests();
+
 // The page with the policy as the first thing in its head (a page without a head is
 // returned as it is).
 std::string withContentPolicy(std::string page);

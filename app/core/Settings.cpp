@@ -23,6 +23,18 @@ constexpr const char* kLinksInWindowKey = "OpenLinkedDocumentsInWindow";
 constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
 constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
 constexpr const char* kStyleKey = "Style";
+constexpr const char* kRemotePicturesKey = "RemotePictures";
+constexpr const char* kRemotePictureFoldersKey = "RemotePictureFolders";
+
+struct RemotePicturesName {
+  RemotePicturesChoice choice;
+  const char* name;
+};
+constexpr RemotePicturesName kRemotePicturesNames[] = {
+    {RemotePicturesChoice::Load, "load"},
+    {RemotePicturesChoice::Ask, "ask"},
+    {RemotePicturesChoice::Never, "never"},
+};
 
 struct StyleName {
   StylePreference style;
@@ -90,7 +102,19 @@ void Settings::load() {
     }
     g_free(style);
   }
+  if (char* remote = g_key_file_get_string(keys.file, kReaderGroup, kRemotePicturesKey, nullptr)) {
+    remotePictures_ = remotePicturesNamed(remote).value_or(RemotePicturesChoice::Load);
+    g_free(remote);
+  }
   gsize count = 0;
+  if (char** folders = g_key_file_get_string_list(keys.file, kReaderGroup, kRemotePictureFoldersKey, &count, nullptr)) {
+    // Only absolute paths: a relative one would allow wherever the reader was started.
+    for (gsize i = 0; i < count; ++i) {
+      if (folders[i][0] == '/') remotePictureFolders_.emplace_back(folders[i]);
+    }
+    g_strfreev(folders);
+  }
+  count = 0;
   if (char** items = g_key_file_get_string_list(keys.file, kWindowGroup, kToolbarKey, &count, nullptr)) {
     toolbarItems_ = std::vector<std::string>(items, items + count);
     g_strfreev(items);
@@ -116,6 +140,12 @@ bool Settings::save() const {
   if (zoom_) g_key_file_set_double(keys.file, kReaderGroup, kZoomKey, *zoom_);
   for (const StyleName& known : kStyleNames) {
     if (known.style == style_) g_key_file_set_string(keys.file, kReaderGroup, kStyleKey, known.name);
+  }
+  g_key_file_set_string(keys.file, kReaderGroup, kRemotePicturesKey, remotePicturesName(remotePictures_));
+  if (!remotePictureFolders_.empty()) {
+    std::vector<const char*> folders;
+    for (const std::string& folder : remotePictureFolders_) folders.push_back(folder.c_str());
+    g_key_file_set_string_list(keys.file, kReaderGroup, kRemotePictureFoldersKey, folders.data(), folders.size());
   }
   if (toolbarItems_) {
     std::vector<const char*> items;
@@ -179,6 +209,47 @@ void Settings::setStyle(StylePreference style) {
   if (style == style_) return;
   style_ = style;
   save();
+}
+
+void Settings::setRemotePictures(RemotePicturesChoice choice) {
+  if (choice == remotePictures_) return;
+  remotePictures_ = choice;
+  save();
+}
+
+void Settings::allowRemotePicturesIn(const std::string& folder) {
+  if (folder.empty() || folder[0] != '/') return;
+  std::string kept = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+  if (std::find(remotePictureFolders_.begin(), remotePictureFolders_.end(), kept) != remotePictureFolders_.end()) return;
+  remotePictureFolders_.push_back(std::move(kept));
+  save();
+}
+
+bool Settings::loadsRemotePictures(const std::string& path) const {
+  if (remotePictures_ != RemotePicturesChoice::Ask) return remotePictures_ == RemotePicturesChoice::Load;
+  // Inside the folder: its path and a slash start the document's, whole names only.
+  return std::any_of(remotePictureFolders_.begin(), remotePictureFolders_.end(), [&path](const std::string& folder) {
+    return folder == "/" || (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
+  });
+}
+
+const char* remotePicturesName(RemotePicturesChoice choice) {
+  for (const RemotePicturesName& known : kRemotePicturesNames) {
+    if (known.choice == choice) return known.name;
+  }
+  return "load";
+}
+
+std::optional<RemotePicturesChoice> remotePicturesNamed(std::string_view name) {
+  for (const RemotePicturesName& known : kRemotePicturesNames) {
+    if (name == known.name) return known.choice;
+  }
+  return std::nullopt;
+}
+
+bool exportLoadsRemotePictures(std::optional<RemotePicturesChoice> chosen, const std::string& path) {
+  if (chosen) return *chosen == RemotePicturesChoice::Load;
+  return Settings(Settings::defaultPath()).loadsRemotePictures(path);
 }
 
 std::optional<int> Settings::outlineWidth() const {

@@ -5,12 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wren {
 
 // Light or dark: as the desktop says, or always one of them.
 enum class StylePreference { FollowSystem, Light, Dark };
+
+// Pictures from web servers: loaded, asked about for each document (loaded in the folders the
+// user allowed), or never fetched.
+enum class RemotePicturesChoice { Load, Ask, Never };
 
 struct WindowSize {
   int width = 0;
@@ -65,6 +70,16 @@ class Settings {
   bool pageNumbersInPrint() const { return pageNumbersInPrint_; }
   void setPageNumbersInPrint(bool shown);
 
+  // Remote pictures: Load when unset or not understood.
+  RemotePicturesChoice remotePictures() const { return remotePictures_; }
+  void setRemotePictures(RemotePicturesChoice choice);
+  // The folders whose documents (also in folders below) load remote pictures under Ask.
+  const std::vector<std::string>& remotePictureFolders() const { return remotePictureFolders_; }
+  void allowRemotePicturesIn(const std::string& folder);
+  // Whether the document at `path` (absolute) loads its remote pictures, as the choice and
+  // the allowed folders say.
+  bool loadsRemotePictures(const std::string& path) const;
+
   // The size remembered under "WrenMarkdownReader", when there is a sensible one.
   std::optional<WindowSize> windowSize() const;
   void setWindowSize(WindowSize size);
@@ -85,6 +100,17 @@ class Settings {
   std::optional<int> outlineWidth_;
   std::optional<bool> filesPanelShown_;
   bool openLinksInWindow_ = false;
+  RemotePicturesChoice remotePictures_ = RemotePicturesChoice::Load;
+  std::vector<std::string> remotePictureFolders_;
 };
+
+// "load", "ask", "never", and back (nothing for another word).
+const char* remotePicturesName(RemotePicturesChoice choice);
+std::optional<RemotePicturesChoice> remotePicturesNamed(std::string_view name);
+
+// Whether a command line export of the document at `path` (absolute) loads its remote
+// pictures: as `chosen` says (Load or Never), or without a choice as the settings file does
+// (under Ask: only in the folders allowed).
+bool exportLoadsRemotePictures(std::optional<RemotePicturesChoice> chosen, const std::string& path);
 
 }  // namespace wren

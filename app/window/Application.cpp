@@ -72,6 +72,13 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
     settings_.setOutlineShown(shown);
     forEachReaderWindow([shown](ReaderWindow& window) { window.showOutline(shown); });
   };
+  services_.applyRemotePictures = [this] {
+    forEachReaderWindow([](ReaderWindow& window) { window.applyRemotePictures(); });
+  };
+  services_.setRemotePictures = [this](RemotePicturesChoice choice) {
+    settings_.setRemotePictures(choice);
+    services_.applyRemotePictures();
+  };
   services_.setStyle = [this](StylePreference style) {
     settings_.setStyle(style);
     Appearance::instance().setPreference(style);

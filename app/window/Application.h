@@ -54,6 +54,8 @@ class ReaderApplication {
   void showAbout();
   AboutWindow* aboutWindow() const { return about_.get(); }
   void showPreferences();
+  // Remote pictures for every window, remembered, as Preferences sets them.
+  void setRemotePictures(RemotePicturesChoice choice) { services_.setRemotePictures(choice); }
   PreferencesWindow& preferences() { return preferences_; }
   // The Keyboard Shortcuts window, over the window in front.
   GtkWindow* showShortcuts();

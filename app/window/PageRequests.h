@@ -75,6 +75,11 @@ class PageRequests {
   std::uint64_t remoteBytesReceived = 0;
   std::vector<std::function<void()>> remoteWaiting;
 
+  // Remote pictures not fetched because the page may not load them, by address; told once
+  // for each new one.
+  std::set<std::string> blockedRemote;
+  std::function<void()> onBlockedRemote;
+
   // Files refused because they lie outside the folders, by real path.
   std::set<std::string> refusedOutside;
   std::function<void(const std::string& path)> onRefusedOutside;

@@ -12,6 +12,7 @@
 #include "app/core/Navigation.h"
 #include "app/core/PdfDocumentInfo.h"
 #include "app/core/PrivateDisplay.h"
+#include "app/core/Settings.h"
 #include "app/core/TextDecoding.h"
 #include "app/core/LocalFileRules.h"
 #include "app/window/DiagramExports.h"
@@ -21,7 +22,8 @@
 
 namespace wren {
 
-int runPdfCommand(const std::string& input, const std::string& destination, bool pageNumbers) {
+int runPdfCommand(const std::string& input, const std::string& destination, bool pageNumbers,
+                  std::optional<RemotePicturesChoice> remote) {
   // Named, as GTK records it wherever it goes.
   g_set_prgname("wrenfold-markdown");
   // Without a display, one of our own for the run when Xvfb is installed.
@@ -59,6 +61,7 @@ int runPdfCommand(const std::string& input, const std::string& destination, bool
 
   PreviewWebView preview(1.0);
   preview.setReadableFolders(readableFoldersFor(path));
+  preview.setRemotePictures(exportLoadsRemotePictures(remote, path) ? RemotePictures::Load : RemotePictures::Never);
   // Laid out as in a window; never shown.
   GtkWidget* window = gtk_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window), 880, 940);

@@ -58,6 +58,23 @@ GtkSwitch* addSwitchRow(AdwPreferencesGroup* group, const char* title, const cha
   return GTK_SWITCH(toggle);
 }
 
+// A row with a radio button at its start, in the group of `first` (the first row's button
+// becomes it); `chosen` runs when the user picks the row.
+void addChoiceRow(AdwPreferencesGroup* group, const char* title, const char* subtitle, GtkCheckButton*& first,
+                  bool active, std::function<void()> chosen) {
+  AdwActionRow* row = addRow(group, title, subtitle);
+  GtkWidget* radio = gtk_check_button_new();
+  gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
+  if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
+  if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), active);
+  adw_action_row_add_prefix(row, radio);
+  adw_action_row_set_activatable_widget(row, radio);
+  onSignal(radio, "notify::active", [radio, chosen = std::move(chosen)] {
+    if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio))) chosen();
+  });
+}
+
 void styleGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Appearance", nullptr);
   struct Choice {
@@ -72,17 +89,8 @@ void styleGroup(AdwPreferencesPage* page, Rows& rows) {
   };
   GtkCheckButton* first = nullptr;
   for (const Choice& choice : kChoices) {
-    AdwActionRow* row = addRow(group, choice.title, choice.subtitle);
-    GtkWidget* radio = gtk_check_button_new();
-    gtk_widget_set_valign(radio, GTK_ALIGN_CENTER);
-    if (first != nullptr) gtk_check_button_set_group(GTK_CHECK_BUTTON(radio), first);
-    if (first == nullptr) first = GTK_CHECK_BUTTON(radio);
-    gtk_check_button_set_active(GTK_CHECK_BUTTON(radio), Appearance::instance().preference() == choice.style);
-    adw_action_row_add_prefix(row, radio);
-    adw_action_row_set_activatable_widget(row, radio);
-    onSignal(radio, "notify::active", [&services = rows.services, radio, style = choice.style] {
-      if (gtk_check_button_get_active(GTK_CHECK_BUTTON(radio))) services.setStyle(style);
-    });
+    addChoiceRow(group, choice.title, choice.subtitle, first, Appearance::instance().preference() == choice.style,
+                 [&services = rows.services, style = choice.style] { services.setStyle(style); });
   }
 }
 
@@ -114,6 +122,27 @@ void linksGroup(AdwPreferencesPage* page, Rows& rows) {
   onSignal(inWindow, "notify::active", [&services = rows.services, inWindow] {
     services.settings->setOpenLinksInWindow(gtk_switch_get_active(inWindow));
   });
+}
+
+// Remote pictures: three choices, as radio rows.
+void remotePicturesGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group =
+      addGroup(page, "Remote Pictures", "A picture from a web server tells that server who opened the document, and when");
+  struct Choice {
+    RemotePicturesChoice choice;
+    const char* title;
+    const char* subtitle;
+  };
+  static constexpr Choice kChoices[] = {
+      {RemotePicturesChoice::Load, "Load Remote Pictures", nullptr},
+      {RemotePicturesChoice::Ask, "Ask for Each Document", "A bar offers to load them, or to always load them in its folder"},
+      {RemotePicturesChoice::Never, "Never Load Remote Pictures", "Not in the page, print or exports"},
+  };
+  GtkCheckButton* first = nullptr;
+  for (const Choice& choice : kChoices) {
+    addChoiceRow(group, choice.title, choice.subtitle, first, rows.services.settings->remotePictures() == choice.choice,
+                 [&services = rows.services, chosen = choice.choice] { services.setRemotePictures(chosen); });
+  }
 }
 
 void printGroup(AdwPreferencesPage* page, Rows& rows) {
@@ -154,8 +183,8 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 }
 
 // The page, group by group.
-constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup, printGroup,
-                                                           headerBarGroup};
+constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup,
+                                                           remotePicturesGroup, printGroup, headerBarGroup};
 
 }  // namespace
 

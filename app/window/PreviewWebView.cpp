@@ -322,6 +322,31 @@ void PreviewWebView::beginLoad() {
   requests->onRefusedOutside = [this](const std::string& path) {
     if (onFileOutside) onFileOutside(path);
   };
+  requests->remotePictures = remotePictures_;
+  requests->onBlockedRemote = [this] {
+    if (onRemotePictureBlocked) onRemotePictureBlocked();
+  };
+}
+
+void PreviewWebView::forgetLoadedPictures(std::function<void()> then) {
+  WebKitWebsiteDataManager* data = webkit_network_session_get_website_data_manager(webkit_web_view_get_network_session(view_));
+  struct Pending {
+    std::weak_ptr<bool> alive;
+    std::function<void()> then;
+  };
+  webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr,
+                                    +[](GObject* source, GAsyncResult* result, gpointer data) {
+                                      std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                                      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                                               nullptr);
+                                      if (pending->alive.lock()) pending->then();
+                                    },
+                                    new Pending{alive_, std::move(then)});
+}
+
+std::set<std::string> PreviewWebView::blockedRemotePictures() const {
+  const std::shared_ptr<PageRequests> requests = pageRequestsOf(view_);
+  return requests ? requests->blockedRemote : std::set<std::string>();
 }
 
 void PreviewWebView::startLoad(const std::string& html) {

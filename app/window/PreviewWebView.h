@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/core/GObjectPtr.h"
+#include "app/window/PageRequests.h"
 #include "markdown/Model.h"
 
 namespace wren {
@@ -63,6 +65,16 @@ class PreviewWebView {
   // The folders the page's local files may come from (real paths), for the pages loaded
   // from now on.
   void setReadableFolders(std::vector<std::string> folders) { readableFolders_ = std::move(folders); }
+  // Whether the pages loaded from now on fetch their remote pictures.
+  void setRemotePictures(RemotePictures remote) { remotePictures_ = remote; }
+  // Empties the web view's memory of the pictures it has shown, which a page loaded again
+  // would take from there without asking the schemes; then runs `then` (not after the view
+  // is gone).
+  void forgetLoadedPictures(std::function<void()> then);
+  // A remote picture the page asked for and did not get, once per page and address.
+  std::function<void()> onRemotePictureBlocked;
+  // The addresses of the remote pictures the page shown did not get.
+  std::set<std::string> blockedRemotePictures() const;
   // A file the page asked for that lies outside those folders, once per page and file.
   std::function<void(const std::string& path)> onFileOutside;
   bool pageLoaded() const { return pageLoaded_; }
@@ -131,6 +143,7 @@ class PreviewWebView {
   WebKitWebView* view_;  // owned by the widget tree once packed; we keep a reference
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // timers hold it weakly
   std::vector<std::string> readableFolders_;
+  RemotePictures remotePictures_ = RemotePictures::Load;
   GObjectPtr<GCancellable> cancellable_;
   GObjectPtr<WebKitUserContentManager> content_;  // the reader's own scripts and their messages
   std::optional<std::string> baseURL_;

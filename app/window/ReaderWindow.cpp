@@ -69,6 +69,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
     services_.controller->openDocuments(paths);
   };
   preview_.onFileOutside = [this](const std::string& path) { pictureNotice_.addRefused(path); };
+  setUpRemotePictures();
   pictureNotice_.onAllow = [this](const std::vector<std::string>& folders) {
     std::vector<std::string>& allowed = services_.allowedFolders[projectFolderFor(document_->path())];
     allowed.insert(allowed.end(), folders.begin(), folders.end());
@@ -148,6 +149,7 @@ void ReaderWindow::buildLayout() {
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_append(GTK_BOX(column), header_.bar);
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(header_.findBar));
+  gtk_box_append(GTK_BOX(column), remotePicturesBar_.widget());
   gtk_box_append(GTK_BOX(column), GTK_WIDGET(problemBar_));
   gtk_box_append(GTK_BOX(column), pictureNotice_.widget());
   buildOutline();
@@ -275,6 +277,9 @@ void ReaderWindow::reload(bool initial) {
   // The web content process starts while the page is built.
   if (initial) preview_.warmUp();
   if (initial && std::exchange(restorePlace_, false) && !pendingScroll_) goToRememberedPlace();
+  pageLoadsRemotePictures_ = loadsRemotePictures();
+  preview_.setRemotePictures(remotePicturesOfPage());
+  remotePicturesBar_.hide();
   updateOutline();
   std::optional<std::string> base = schemeURLForPath(document_->path());
   if (base && showsInPieces(document_->text().size())) {

@@ -21,6 +21,7 @@
 #include "app/window/PdfFinishing.h"
 #include "app/window/PageRenderJobs.h"
 #include "app/window/PictureNotice.h"
+#include "app/window/RemotePicturesBar.h"
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderHeaderBar.h"
@@ -49,6 +50,10 @@ struct ReaderServices {
   std::function<void(bool shown)> setOutlineShown;
   // Light or dark, for every window, remembered.
   std::function<void(StylePreference style)> setStyle;
+  // Remote pictures: the choice, remembered; and every window showing its pages again as
+  // the setting and its allowed folders now say.
+  std::function<void(RemotePicturesChoice choice)> setRemotePictures;
+  std::function<void()> applyRemotePictures;
   // Folders outside a project whose files its documents may show and export, as the user
   // allowed them from the picture notice, by project folder; for this run of the reader.
   std::map<std::string, std::vector<std::string>> allowedFolders;
@@ -156,6 +161,12 @@ class ReaderWindow final : public DocumentView {
   // and what the user allowed for it.
   std::vector<std::string> readableFolders() const;
   PictureNotice& pictureNotice() { return pictureNotice_; }
+  // Remote pictures (ReaderWindowRemotePictures.cpp): whether this document's page, print and
+  // exports load them, as the setting, the allowed folders and "Load Pictures" say; the bar
+  // that offers them under Ask. applyRemotePictures shows the page again when that changed.
+  bool loadsRemotePictures() const;
+  void applyRemotePictures();
+  RemotePicturesBar& remotePicturesBar() { return remotePicturesBar_; }
   // The save dialog, then exportTo.
   void exportAs(const ExportFormat& format);
   // Writes the export; an alert on the window when it cannot.
@@ -211,6 +222,10 @@ class ReaderWindow final : public DocumentView {
   void buildOutline();
   bool outlineAvailable() const;
   void updateOutline();
+  RemotePictures remotePicturesOfPage() const {
+    return loadsRemotePictures() ? RemotePictures::Load : RemotePictures::Never;
+  }
+  void setUpRemotePictures();
   // The exports once the document's diagrams are drawn.
   void writeWordNow(const std::string& path, std::function<void(bool written)> done);
   void writeRTFNow(const std::string& path, std::function<void(bool written)> done);
@@ -248,6 +263,9 @@ class ReaderWindow final : public DocumentView {
   GtkLabel* problemLabel_ = nullptr;
   std::optional<std::string> readProblem_;  // why the file cannot be read at the moment
   PictureNotice pictureNotice_;
+  RemotePicturesBar remotePicturesBar_;
+  std::optional<std::string> remotePicturesAllowedFor_;  // "Load Pictures": this document, while shown here
+  bool pageLoadsRemotePictures_ = true;  // what the page shown was loaded with
   std::optional<double> pinchStartZoom_;  // the zoom when the pinch under way began
   GObjectPtr<GtkPageSetup> pageSetup_;        // this document's page setup, once made
   GObjectPtr<GtkPrintSettings> printSettings_;  // what the print dialog last chose

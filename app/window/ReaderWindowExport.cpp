@@ -5,6 +5,7 @@
 #include "app/core/BackgroundWork.h"
 #include "app/core/ExportNaming.h"
 #include "app/core/LocalFileRules.h"
+#include "app/core/RemotePictures.h"
 #include "app/window/DiagramExports.h"
 #include "app/window/ReaderWindow.h"
 #include "app/window/RecentDocuments.h"
@@ -40,12 +41,16 @@ void ReaderWindow::writeWordNow(const std::string& path, std::function<void(bool
                        gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS)};
   options.title = md::documentTitle(document_->markdown()).value_or(exportBaseName(document_->path()));
   options.mayEmbedFile = [folders = readableFolders()](const std::string& file) { return mayReadFile(file, folders); };
-  // Remote pictures are downloaded on the way: the window stays usable meanwhile. The
+  // Remote pictures are downloaded on the way, when the page may load them: the window
+  // stays usable meanwhile. The
   // worker parses the text again rather than sharing the model, which a change on disk may
   // replace while it runs.
-  runInBackground([text = document_->sharedText(), options = std::move(options), path,
+  WordExport::FetchSettings fetch;
+  fetch.loopbackPortForTests = loopbackPortForTests();
+  if (!loadsRemotePictures()) fetch.maxSources = 0;
+  runInBackground([text = document_->sharedText(), options = std::move(options), fetch, path,
                    weak = std::weak_ptr<ReaderWindow*>(self_), done = std::move(done)]() mutable {
-    const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options);
+    const Bytes docx = WordExport::makeDocx(md::Markdown::parse(*text), options, fetch);
     std::string error;
     const bool written = writeFileAtomically(path, docx, error, kNonBlockingOutput);
     runOnMainLoop([weak = std::move(weak), done = std::move(done), written] {

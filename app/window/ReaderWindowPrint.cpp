@@ -61,7 +61,8 @@ void ReaderWindow::withPrintablePage(std::function<void(WebKitWebView* view)> ta
     return;
   }
   // The page shown holds only the pieces near the view: a whole one is laid out unseen.
-  wholePage_ = std::make_unique<WholePage>(document_->markdown(), document_->displayName(), *base, readableFolders());
+  wholePage_ = std::make_unique<WholePage>(document_->markdown(), document_->displayName(), *base, readableFolders(),
+                                          remotePicturesOfPage());
   wholePage_->whenLoaded(std::move(done));
 }
 

@@ -1,6 +1,5 @@
 #include "app/window/RemotePictureScheme.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,13 +10,6 @@
 namespace wren {
 
 namespace {
-
-// Downloads reach public addresses only. Tests and benchmarks serve remote pictures from
-// 127.0.0.1: WREN_TEST_LOOPBACK_PORT names their server's port. A document cannot set it.
-int loopbackPortForTests() {
-  const char* port = g_getenv("WREN_TEST_LOOPBACK_PORT");
-  return port != nullptr ? std::atoi(port) : 0;
-}
 
 struct Download {
   std::shared_ptr<PageRequests> page;
@@ -106,6 +98,7 @@ void handleRequest(WebKitURISchemeRequest* request, gpointer) {
   }
   // The one place that decides whether remote pictures load at all.
   if (page->remotePictures == RemotePictures::Never) {
+    if (page->blockedRemote.insert(*source).second && page->onBlockedRemote) page->onBlockedRemote();
     failSchemeRequest(request, WEBKIT_NETWORK_ERROR_FAILED, "Remote pictures are not loaded");
     return;
   }

@@ -18,7 +18,7 @@ namespace wren {
 class WholePage {
  public:
   WholePage(const md::Markdown& document, const std::string& title, const std::string& baseURL,
-            const std::vector<std::string>& readableFolders);
+            const std::vector<std::string>& readableFolders, RemotePictures remote);
   ~WholePage();
   WholePage(const WholePage&) = delete;
   WholePage& operator=(const WholePage&) = delete;

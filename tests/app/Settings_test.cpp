@@ -125,6 +125,53 @@ TEST(Settings, PageNumbersInPrintAreOnUntilTurnedOffAndStaySo) {
   EXPECT_TRUE(Settings(path).pageNumbersInPrint());
 }
 
+TEST(Settings, RemotePicturesAndTheirFoldersSurviveARestart) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  struct Case {
+    const char* file;
+    RemotePicturesChoice choice;
+  };
+  const Case cases[] = {
+      {"[Reader]\nRemotePictures=ask\n", RemotePicturesChoice::Ask},
+      {"[Reader]\nRemotePictures=never\n", RemotePicturesChoice::Never},
+      {"[Reader]\nRemotePictures=sometimes\n", RemotePicturesChoice::Load},
+      {"[Reader]\n", RemotePicturesChoice::Load},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder::write(path, c.file);
+    EXPECT_EQ(Settings(path).remotePictures(), c.choice) << c.file;
+  }
+  {
+    Settings settings(path);
+    settings.setRemotePictures(RemotePicturesChoice::Ask);
+    settings.allowRemotePicturesIn("/home/reader/notes/");
+    settings.allowRemotePicturesIn("relative/folder");  // not a place: ignored
+  }
+  Settings again(path);
+  EXPECT_EQ(again.remotePictures(), RemotePicturesChoice::Ask);
+  ASSERT_EQ(again.remotePictureFolders(), std::vector<std::string>{"/home/reader/notes"});
+  struct Document {
+    const char* path;
+    bool loads;
+  };
+  const Document documents[] = {
+      {"/home/reader/notes/a.md", true},
+      {"/home/reader/notes/deep/below/b.md", true},
+      {"/home/reader/notes-old/c.md", false},  // a longer name is another folder
+      {"/home/reader/d.md", false},
+      {"/home/reader/notes", false},
+  };
+  for (const Document& d : documents) EXPECT_EQ(again.loadsRemotePictures(d.path), d.loads) << d.path;
+  again.setRemotePictures(RemotePicturesChoice::Never);
+  EXPECT_FALSE(again.loadsRemotePictures("/home/reader/notes/a.md"));
+  again.setRemotePictures(RemotePicturesChoice::Load);
+  EXPECT_TRUE(again.loadsRemotePictures("/anywhere/e.md"));
+  // A folder list written by hand with relative entries keeps only the absolute ones.
+  ScratchFolder::write(path, "[Reader]\nRemotePictures=ask\nRemotePictureFolders=relative;/abs;\n");
+  EXPECT_EQ(Settings(path).remotePictureFolders(), std::vector<std::string>{"/abs"});
+}
+
 TEST(Settings, WindowSizeAndZoomSurviveARestart) {
   ScratchFolder folder;
   std::string path = folder.file("wrenfold-markdown/settings.ini");  // the folder is made on save
