@@ -51,10 +51,56 @@ std::string zoomRestoreScript(double ratio);
 // still waiting for it; the figure's HTML is given whole, as a string.
 std::string diagramFillScript(const std::string& key, const std::string& figureHTML);
 
+// Reading keys: scrolls the page by `lines` lines (about a line of text each) and `screens`
+// screens (a view's height less a line, so the line last seen stays in view); negative
+// goes up.
+std::string scrollStepScript(int lines, int screens);
+// To the very start or end of the page.
+std::string scrollToEndScript(bool end);
+
+// The heading at or above the top of the view among those the page holds: its id, a tab and
+// how far its top is below the top of the view (negative above); "" when none is. At the
+// very start of the page, a heading near the top (the title) counts as at the top.
+inline constexpr const char* kHeadingAtTopScript = R"JS((() => {
+  const all = Document.prototype.querySelectorAll.call(document, 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]');
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  let line = 8;
+  if (window.scrollY <= 0 && all.length && top(all[0]) < window.innerHeight / 4) line = Math.max(line, top(all[0]) + 1);
+  let low = 0, high = all.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (top(all[middle]) <= line) low = middle + 1; else high = middle;
+  }
+  if (low === 0) return '';
+  const heading = all[low - 1];
+  return Element.prototype.getAttribute.call(heading, 'id') + '\t' + top(heading);
+})())JS";
+
 // The world of the reader's own scripts in the page, apart from anything in the page.
 inline constexpr const char* kReaderScriptWorld = "wren";
 // Posted by the observer below: the id of the heading whose section is in view ("" above the first).
 inline constexpr const char* kHeadingInViewMessage = "wrenHeadingInView";
+
+// Posted by the script below: what a right click is over.
+inline constexpr const char* kContextTargetMessage = "wrenContextTarget";
+// Before the context menu opens, tells the reader what the pointer is over: the text of a
+// code block (the page's text of its <code>) and the id of a heading, as an object with
+// `code` and `heading`, each null when there is none.
+inline constexpr const char* kContextTargetScript = R"JS((() => {
+  const closest = Element.prototype.closest;
+  const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;
+  const text = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent').get;
+  EventTarget.prototype.addEventListener.call(document, 'contextmenu', (event) => {
+    let target = event.target;
+    if (target && !(target instanceof Element)) target = parent.call(target);
+    const code = target ? closest.call(target, 'pre > code') : null;
+    const heading = target ? closest.call(target, 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]') : null;
+    window.webkit.messageHandlers.wrenContextTarget.postMessage({
+      code: code ? text.call(code) : null,
+      heading: heading ? Element.prototype.getAttribute.call(heading, 'id') : null,
+    });
+  }, true);
+})();)JS";
 
 // Watches the page scroll and reports the heading of the section in view, at most once a
 // frame; finds it by halving among the headings, so long pages cost no more than short ones.

@@ -62,6 +62,8 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 
   buildLayout();
   installActions();
+  installReadingKeys();
+  installHeadingLinks();
 
   preview_.onOpenLink = [this](const std::string& url, bool newWindow) { openLink(url, newWindow); };
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {

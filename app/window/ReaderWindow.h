@@ -23,6 +23,7 @@
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderHeaderBar.h"
+#include "app/window/ReadingKeys.h"
 #include "app/core/Settings.h"
 #include "app/window/SourcePane.h"
 #include "app/window/WholePage.h"
@@ -204,6 +205,12 @@ class ReaderWindow final : public DocumentView {
   void drawDiagrams();
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
+  // Reading keys (ReaderWindowReading.cpp): whether the command took the key.
+  void installReadingKeys();
+  void installHeadingLinks();
+  bool runReadingCommand(ReadingCommand command);
+  // Scrolls to the heading after (or before) the one at the top of the view.
+  void goToNeighbourHeading(bool next);
 
   ReaderDocument* document_;  // changes as the window goes from document to document
   ReaderServices& services_;
@@ -221,6 +228,7 @@ class ReaderWindow final : public DocumentView {
   std::optional<double> shownMs_;
   std::optional<double> outlineFirstFrame_;
   std::vector<std::function<void()>> outlineWaiters_;
+  std::string headingInView_;  // as the page last told ("" above the first heading)
   ReaderHeaderBar header_;
   PreviewFind previewFind_;  // after the header bar, whose find field it uses
   DocumentHistory history_;

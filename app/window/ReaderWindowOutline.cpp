@@ -31,7 +31,10 @@ void ReaderWindow::buildOutline() {
   gtk_widget_set_vexpand(GTK_WIDGET(outerSplit_), TRUE);
 
   outline_.onJump = [this](const OutlineEntry& heading) { goTo(heading); };
-  preview_.onHeadingInView = [this](const std::string& id) { outline_.selectAnchor(id); };
+  preview_.onHeadingInView = [this](const std::string& id) {
+    headingInView_ = id;
+    outline_.selectAnchor(id);
+  };
 }
 
 bool ReaderWindow::outlineAvailable() const { return outline_.entries().size() >= kHeadingsForAnOutline; }
