@@ -50,6 +50,11 @@ class Settings {
   bool openLinksInWindow() const { return openLinksInWindow_; }
   void setOpenLinksInWindow(bool inWindow);
 
+  // While the source pane is open, scrolling the source or the page brings the other to the
+  // same block (on unless turned off).
+  bool scrollTogether() const { return scrollTogether_; }
+  void setScrollTogether(bool together);
+
   // The user's style; FollowSystem when unset or not understood.
   StylePreference style() const { return style_; }
   void setStyle(StylePreference style);
@@ -85,6 +90,7 @@ class Settings {
   std::optional<int> outlineWidth_;
   std::optional<bool> filesPanelShown_;
   bool openLinksInWindow_ = false;
+  bool scrollTogether_ = true;
 };
 
 }  // namespace wren
