@@ -166,4 +166,9 @@ std::string scrollToEndScript(bool end) {
 })())JS";
 }
 
+std::string showBlockScript(long piece, std::size_t element, double fraction) {
+  return "window.wrenBlocks ? window.wrenBlocks.show(" + std::to_string(piece) + ", " + std::to_string(element) + ", " +
+         number(fraction) + ") : 'missing'";
+}
+
 }  // namespace wren

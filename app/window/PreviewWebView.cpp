@@ -1,6 +1,7 @@
 #include "app/window/PreviewWebView.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "app/window/LocalFileScheme.h"
@@ -78,7 +79,7 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
   // From the start: it sees the page arrive.
   addScript(kPiecesScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (const char* script : {kHeadingObserverScript, kRemotePicturesScript, kMissingPictureScript, kPrintKeepScript,
-                             kContextTargetScript}) {
+                             kContextTargetScript, kBlocksScript}) {
     addScript(script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
   const auto receive = [this, content](const char* name, GCallback handler) {
@@ -109,6 +110,16 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
     if (const std::optional<std::string> id = text("heading"); id && !id->empty() && self->headingLink) {
       self->contextTarget_->headingLink = self->headingLink(*id);
     }
+  }));
+  receive(kBlockAtTopMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    if (!self->onBlockAtTop || !jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    long piece = -1;
+    unsigned long element = 0;
+    double fraction = 0;
+    const bool read = text != nullptr && std::sscanf(text, "%ld\t%lu\t%lf", &piece, &element, &fraction) == 3;
+    g_free(text);
+    if (read) self->onBlockAtTop(piece, element, fraction);
   }));
   receive(kPiecesMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
     if (!jsc_value_is_string(value)) return;

@@ -103,6 +103,8 @@ class PreviewWebView {
   std::function<std::optional<std::string>(const std::string& id)> headingLink;
   // What the last context menu offered to copy, by label, with the text each copies.
   const std::vector<std::pair<std::string, std::string>>& lastCopyItems() const { return lastCopyItems_; }
+  // The page scrolled: the element at the top of the view, as kBlockAtTopMessage tells.
+  std::function<void(long piece, std::size_t element, double fraction)> onBlockAtTop;
   // The first page's first text is on screen (firstTextMilliseconds).
   std::function<void()> onFirstText;
 

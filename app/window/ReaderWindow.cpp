@@ -64,6 +64,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
   installActions();
   installReadingKeys();
   installHeadingLinks();
+  installSourceSync();
 
   preview_.onOpenLink = [this](const std::string& url, bool newWindow) { openLink(url, newWindow); };
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {
@@ -94,6 +95,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 
 ReaderWindow::~ReaderWindow() {
   *self_ = nullptr;
+  removeSourceSync();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_object_set_data(G_OBJECT(window_), kWindowKey, nullptr);
   gtk_window_destroy(window_);

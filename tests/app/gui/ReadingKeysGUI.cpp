@@ -1,11 +1,13 @@
 // Reading without the mouse, and copying what readers copy, in a real window under Xvfb:
 // each reading key pressed for real on the page (and not in the find field), a heading
 // reached in a long page shown a piece at a time, "Copy Code" and "Copy Link to Heading"
-// read back from the clipboard, and the mark beside a heading under the pointer.
+// read back from the clipboard, the mark beside a heading under the pointer, and the
+// source pane and the page scrolled together.
 
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -390,6 +392,81 @@ TEST_F(ReadingKeysGUI, AMarkShowsBesideAHeadingUnderThePointerOnly) {
             "true");
   xdotool("mousemove --window " + std::to_string(id) + " 5 5");
   EXPECT_TRUE(runUntil([&] { return evaluate(*window, opacity) == "0"; }, 3000));
+}
+
+// The first line the source pane shows at its top.
+int sourceTopLine(ReaderWindow& window) {
+  GtkTextView* view = window.source().textView();
+  GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+  GtkTextIter iter;
+  int top = 0;
+  gtk_text_view_get_line_at_y(view, &iter, static_cast<int>(gtk_adjustment_get_value(adjustment)) + 1, &top);
+  return gtk_text_iter_get_line(&iter);
+}
+
+void scrollSourceTo(ReaderWindow& window, int line) {
+  GtkTextView* view = window.source().textView();
+  GtkTextIter iter;
+  gtk_text_buffer_get_iter_at_line(gtk_text_view_get_buffer(view), &iter, line);
+  int top = 0;
+  int height = 0;
+  gtk_text_view_get_line_yrange(view, &iter, &top, &height);
+  gtk_adjustment_set_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), top);
+}
+
+int lineOf(const std::string& text, const std::string& needle) {
+  const std::size_t at = text.find(needle);
+  return at == std::string::npos ? -1 : static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+double headingTop(ReaderWindow& window, const std::string& id) {
+  const std::string top = ReaderFixture::evaluate(
+      window, "(() => { const h = document.getElementById('" + id + "'); return h ? String(h.getBoundingClientRect().top) : 'none'; })()");
+  return top == "none" ? 1e9 : std::strtod(top.c_str(), nullptr);
+}
+
+TEST_F(ReadingKeysGUI, SourceAndPageScrollTogetherBothWays) {
+  // Blocks of every kind between the headings, raw HTML among them.
+  std::string text = "# Start\n\n" + filler("Opening", 10);
+  for (const char* name : {"Alpha", "Beta", "Gamma", "Delta", "Omega"}) {
+    text += std::string("## ") + name + "\n\n" + filler(name, 6) + "```\ncode\n\nmore\n```\n\n- a\n- b\n\n> quote\n\n"
+            "<div>one</div>\n<p>two</p>\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n" + filler(name, 6);
+  }
+  ScratchFolder::write(document, text);
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  gtk_window_present(window->window());
+  window->toggleMarkdown();
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(window->source().textView())); }, 3000));
+  runFor(300);
+
+  // The page leads: the source shows the block at the page's top.
+  evaluate(*window, "window.scrollTo(0, document.getElementById('gamma').getBoundingClientRect().top + window.scrollY); 'ok'");
+  EXPECT_TRUE(runUntil([&] { return std::abs(sourceTopLine(*window) - lineOf(text, "## Gamma")) <= 1; }, 3000))
+      << sourceTopLine(*window) << " for " << lineOf(text, "## Gamma");
+  // Into the middle of a block: the source follows to the middle of its lines.
+  const int tableLine = lineOf(text.substr(text.find("## Delta")), "| a | b |") + lineOf(text, "## Delta");
+  evaluate(*window, "(() => { const t = [...document.querySelectorAll('table')][3]; window.scrollBy(0, t.getBoundingClientRect().top + 1); return 'ok'; })()");
+  EXPECT_TRUE(runUntil([&] { return std::abs(sourceTopLine(*window) - tableLine) <= 1; }, 3000))
+      << sourceTopLine(*window) << " for the table on " << tableLine;
+
+  // The source leads: the page shows the block at the source's top, and neither moves again.
+  runFor(400);
+  scrollSourceTo(*window, lineOf(text, "## Beta"));
+  EXPECT_TRUE(runUntil([&] { return std::abs(headingTop(*window, "beta")) < 3; }, 3000)) << headingTop(*window, "beta");
+  const int settled = sourceTopLine(*window);
+  const double page = scrollY(*window);
+  runFor(800);
+  EXPECT_EQ(sourceTopLine(*window), settled);
+  EXPECT_EQ(scrollY(*window), page);
+
+  // Turned off, each scrolls alone.
+  app.settings().setScrollTogether(false);
+  evaluate(*window, "window.scrollTo(0, document.getElementById('omega').getBoundingClientRect().top + window.scrollY); 'ok'");
+  runFor(800);
+  EXPECT_EQ(sourceTopLine(*window), settled);
+  app.settings().setScrollTogether(true);
+  g_unlink(app.settings().path().c_str());
 }
 
 }  // namespace
