@@ -1,5 +1,8 @@
 #include "diagram/DiagramCache.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -109,6 +112,20 @@ void DiagramCache::setFolder(std::string folder, std::uintmax_t limitBytes) {
   const std::lock_guard lock(mutex_);
   folder_ = std::move(folder);
   limitBytes_ = limitBytes;
+}
+
+bool DiagramCache::canKeepFiles() {
+  const std::lock_guard lock(mutex_);
+  if (folder_.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error) return false;
+  const std::string probe = folder_ + "/.probe-" + std::to_string(getpid());
+  const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  unlink(probe.c_str());
+  return true;
 }
 
 std::string DiagramCache::keyOf(std::string_view source, DiagramTheme theme) {

@@ -33,6 +33,10 @@ class DiagramCache {
   // Keeps drawn diagrams in `folder` too (created when needed), at most `limitBytes` of them.
   void setFolder(std::string folder, std::uintmax_t limitBytes);
 
+  // Whether diagrams stored now reach the folder: it exists or can be made, and takes a
+  // new file. The folder is also how diagrams drawn by one module reach another.
+  bool canKeepFiles();
+
   std::optional<Diagram> find(std::string_view source, DiagramTheme theme);
   // Diagrams that were too large stay in memory only: the next start tries again.
   void store(std::string_view source, DiagramTheme theme, const Diagram& diagram);

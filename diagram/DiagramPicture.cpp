@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "diagram/SvgForLibrsvg.h"
+
 namespace wren {
 
 namespace {
@@ -54,8 +56,9 @@ std::optional<std::string> diagramPng(const Diagram& diagram, double dpi) {
   if (pixels > kMaxPixels) scale *= std::sqrt(kMaxPixels / pixels);
   const int width = std::max(1, static_cast<int>(std::ceil(diagram.width * scale)));
   const int height = std::max(1, static_cast<int>(std::ceil(diagram.height * scale)));
-  std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_data(
-      reinterpret_cast<const guint8*>(diagram.svg.data()), diagram.svg.size(), nullptr));
+  const std::string svg = svgForLibrsvg(diagram.svg);
+  std::unique_ptr<RsvgHandle, HandleDeleter> handle(
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr));
   if (!handle) return std::nullopt;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;

@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/cli/AllocatorSetup.h"
 #include "app/cli/DescriptorOutput.h"
@@ -41,10 +46,39 @@ std::string displayName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A folder of the run's own, removed with everything in it when the run ends.
+class RunFolder {
+ public:
+  static std::optional<RunFolder> make(std::string& error) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/wrenfold-markdown-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    return RunFolder(std::move(pattern));
+  }
+  RunFolder(RunFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  RunFolder& operator=(RunFolder&& other) noexcept {
+    std::swap(path_, other.path_);
+    return *this;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  explicit RunFolder(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
 // Draws the document's diagrams through the window module into the cache, where the
 // exports find them, unless the cache has them all; says once on standard error why they
-// stay code blocks when they cannot be drawn.
-void drawDiagrams(std::string_view text, const md::Markdown& document) {
+// stay code blocks when they cannot be drawn. The cache's folder is how the drawings reach
+// the export: where the user's cannot be written, the run keeps them in `handover`.
+void drawDiagrams(std::string_view text, const md::Markdown& document, std::optional<RunFolder>& handover) {
   const std::vector<std::string> sources = diagramSources(document);
   bool missing = false;
   for (const std::string& source : sources) {
@@ -53,6 +87,16 @@ void drawDiagrams(std::string_view text, const md::Markdown& document) {
   }
   if (!missing) return;
   std::string error;
+  if (!pageDiagramCache().canKeepFiles()) {
+    handover = RunFolder::make(error);
+    if (!handover) {
+      std::cerr << "wrenfold-markdown: diagrams are kept as code blocks: the diagram cache folder cannot be "
+                   "written, nor a temporary folder made: "
+                << error << "\n";
+      return;
+    }
+    movePageDiagramCache(handover->path());
+  }
   void* entry = loadModuleEntry("window", kWindowDrawDiagramsSymbol, error);
   if (entry == nullptr) {
     std::cerr << "wrenfold-markdown: diagrams are kept as code blocks: drawing them is not available: " << error << "\n";
@@ -134,10 +178,11 @@ int convert(const std::vector<std::string>& args) {
     }
     // The document's diagrams are drawn first; standard input can be read only once, by the
     // writer, and its diagrams are drawn only when the cache has them.
+    std::optional<RunFolder> handover;
     if (format != "pdf" && input != "-") {
       if (std::optional<std::string> bytes = readInputBounded(input, kCommandLineInputLimit, &error)) {
         const std::string text = decodeText(*bytes);
-        drawDiagrams(text, md::Markdown::parse(text));
+        drawDiagrams(text, md::Markdown::parse(text), handover);
       }
     }
     std::cout.flush();
@@ -166,7 +211,8 @@ int convert(const std::vector<std::string>& args) {
     owner = decoded;
   }
   const md::Markdown document = md::Markdown::parse(text, std::move(owner));
-  drawDiagrams(text, document);
+  std::optional<RunFolder> handover;
+  drawDiagrams(text, document, handover);
 
   // Standard output, or the file -o names, written as the exports are.
   const std::string destination = output.empty() ? "-" : output;

@@ -42,9 +42,16 @@ md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences) {
   return md::HTMLRenderer({}, pageCodeHighlighter(), std::move(fences));
 }
 
+namespace {
+
+constexpr std::uintmax_t kDiagramFolderLimit = 50 * 1024 * 1024;
+
+std::string diagramFolderUnder(const std::string& cacheHome) { return cacheHome + "/wrenfold-markdown/diagrams"; }
+
+}  // namespace
+
 DiagramCache& pageDiagramCache() {
   static DiagramCache& cache = []() -> DiagramCache& {
-    constexpr std::uintmax_t kFolderLimit = 50 * 1024 * 1024;
     DiagramCache& shared = DiagramCache::shared();
     // As GLib finds the user's cache folder; without GLib, which the headless program does
     // not load.
@@ -54,10 +61,16 @@ DiagramCache& pageDiagramCache() {
     } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
       folder = std::string(home) + "/.cache";
     }
-    if (!folder.empty()) shared.setFolder(folder + "/wrenfold-markdown/diagrams", kFolderLimit);
+    if (!folder.empty()) shared.setFolder(diagramFolderUnder(folder), kDiagramFolderLimit);
     return shared;
   }();
   return cache;
+}
+
+void movePageDiagramCache(const std::string& cacheHome) {
+  // Each module has a cache of its own, which takes its folder from the environment.
+  setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+  pageDiagramCache().setFolder(diagramFolderUnder(cacheHome), kDiagramFolderLimit);
 }
 
 bool pageMayTakeLong(const md::Markdown& document, std::size_t textBytes) {

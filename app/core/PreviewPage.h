@@ -21,6 +21,10 @@ md::HTMLRenderer previewRendererWith(md::HTMLRenderer::FenceWriter fences);
 // The cache of drawn diagrams, kept in the user's cache folder (wrenfold-markdown/diagrams).
 DiagramCache& pageDiagramCache();
 
+// Keeps the page cache's diagrams under `cacheHome` (as if it were the user's cache folder)
+// in this process and in the modules it loads next: where the user's folder cannot be written.
+void movePageDiagramCache(const std::string& cacheHome);
+
 // Whether building the page may take long enough to be felt: a large text, or code to
 // highlight (the first of a language loads its definition). Such pages are built off the
 // main thread.

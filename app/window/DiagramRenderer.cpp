@@ -242,7 +242,7 @@ void DiagramRenderer::callMermaid() {
     return;
   }
   const std::string id = "wd" + diagramKey(job.source).substr(0, 16) + (job.theme == DiagramTheme::dark ? "d" : "l");
-  timer_.set(g_timeout_add(kDiagramTimeLimitMilliseconds, +[](gpointer data) -> gboolean {
+  timer_.set(g_timeout_add(static_cast<guint>(timeLimitMilliseconds_), +[](gpointer data) -> gboolean {
     auto* self = static_cast<DiagramRenderer*>(data);
     self->timer_.forget();
     // Mermaid may be stuck in a loop: its process goes, a new one draws the next diagram.

@@ -37,6 +37,11 @@ class DiagramRenderer {
   // fails as too large).
   static bool available();
 
+  // How long one diagram may take before it counts as too large (kDiagramTimeLimitMilliseconds
+  // unless a test shortens it to see a diagram run out of time).
+  void setTimeLimit(int milliseconds) { timeLimitMilliseconds_ = milliseconds; }
+  int timeLimit() const { return timeLimitMilliseconds_; }
+
   // How many drawing processes were started, and the one running now stopped as a crash
   // would stop it: tests watch the next diagram start a new one.
   int processesStarted() const { return processesStarted_; }
@@ -67,6 +72,7 @@ class DiagramRenderer {
   bool broken_ = false;  // Mermaid would not start: nothing is drawn
   unsigned attempt_ = 0;  // the drawing under way; answers of earlier ones are ignored
   int processesStarted_ = 0;
+  int timeLimitMilliseconds_ = kDiagramTimeLimitMilliseconds;
   GtkWindow* host_ = nullptr;  // never shown: lays the view out as in a window
   WebKitWebView* view_ = nullptr;
   GObjectPtr<GCancellable> cancellable_;

@@ -115,6 +115,20 @@ TEST_F(CacheFolder, BrokenFilesAreNotDiagrams) {
   EXPECT_FALSE(next.find("graph TD", DiagramTheme::light).has_value());
 }
 
+// A folder where a file stands (as root may write anywhere else) keeps nothing; one that
+// can be made does, and the probe leaves nothing behind.
+TEST_F(CacheFolder, SaysWhetherTheFolderKeepsFiles) {
+  DiagramCache cache;
+  EXPECT_FALSE(cache.canKeepFiles()) << "no folder";
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "file") << "not a folder";
+  cache.setFolder((folder_ / "file" / "diagrams").string(), 1 << 20);
+  EXPECT_FALSE(cache.canKeepFiles());
+  cache.setFolder((folder_ / "made" / "diagrams").string(), 1 << 20);
+  EXPECT_TRUE(cache.canKeepFiles());
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "made" / "diagrams"));
+}
+
 TEST(DiagramFences, PlaceholderUntilBothThemesAreDrawn) {
   DiagramCache cache;
   const auto writer = diagramFenceWriter(cache);

@@ -3,7 +3,7 @@
 # standard error says why, once; under a virtual X server --to page and --to html inline
 # the sanitised SVG (no script), Word and Rich Text get pictures, a syntax error shows above
 # its source, the PDF prints them as vector pictures; a second run takes the diagrams from
-# the cache without drawing.
+# the cache without drawing; a cache folder that cannot be written does not stop them.
 #
 #   diagrams.sh PROGRAM
 set -euo pipefail
@@ -76,6 +76,30 @@ env -u DISPLAY "$program" --to rtf d.md -o d.rtf 2> err || fail "rtf: status $?"
 xvfb-run -a "$program" --to pdf d.md -o d.pdf 2> err || fail "pdf: status $?"
 pdftotext d.pdf - | grep -q 'Alice' || fail "pdf: no diagram text"
 pdftotext d.pdf - | grep -q 'sequenceDiagram' && fail "pdf: a drawn diagram printed as code"
+
+# A cache folder that cannot be written (a file stands where it would be: root may write
+# anywhere else): the run draws the diagrams all the same and leaves nothing behind.
+touch not-a-folder
+mkdir -p tmp
+unwritable() {  # format output
+  XDG_CACHE_HOME="$scratch/not-a-folder" xvfb-run -a env TMPDIR="$scratch/tmp" "$program" --to "$1" d.md -o "$2" 2> err
+}
+unwritable html uncached.html || fail "html, cache not writable: status $?"
+[ "$(grep -o '<svg' uncached.html | wc -l)" = 2 ] || fail "html, cache not writable: not one picture of each"
+unwritable page uncached.page || fail "page, cache not writable: status $?"
+[ "$(grep -o '<svg' uncached.page | wc -l)" = 4 ] || fail "page, cache not writable: not two pictures of each"
+unwritable docx uncached.docx || fail "docx, cache not writable: status $?"
+[ "$(unzip -l uncached.docx | grep -c 'word/media/image')" = 2 ] || fail "docx, cache not writable: not two pictures"
+unwritable rtf uncached.rtf || fail "rtf, cache not writable: status $?"
+[ "$(grep -o 'pngblip' uncached.rtf | wc -l)" = 2 ] || fail "rtf, cache not writable: not two pictures"
+grep -q 'diagrams are kept' err && fail "rtf, cache not writable: $(cat err)"
+[ -z "$(ls -A tmp)" ] || fail "cache not writable: left behind in the temporary folder: $(ls -A tmp)"
+# Nor a temporary folder: code blocks, and the reason once.
+XDG_CACHE_HOME="$scratch/not-a-folder" xvfb-run -a env TMPDIR="$scratch/not-a-folder" \
+  "$program" --to docx d.md -o none.docx 2> err || fail "docx, no folder at all: status $?"
+[ "$(grep -c 'diagrams are kept as code blocks: the diagram cache folder cannot be written' err)" = 1 ] ||
+  fail "docx, no folder at all: $(cat err)"
+[ "$(unzip -l none.docx | grep -c 'word/media/image')" = 0 ] || fail "docx, no folder at all: pictures"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
