@@ -468,6 +468,9 @@ TEST_F(HeaderBarGUI, TheShortcutsWindowListsExactlyTheTableOfKeys) {
     if (key.keys[1] != nullptr) keys += std::string(" ") + key.keys[1];
     table.push_back(std::string("Reading: ") + key.title + " = " + keys);
   }
+  // The window lays its groups out in columns of its own choosing: what it lists counts.
+  std::sort(listed.begin(), listed.end());
+  std::sort(table.begin(), table.end());
   EXPECT_EQ(listed, table);
   maybeSaveWindowPicture(window, "shortcuts.png");
   gtk_window_destroy(window);
