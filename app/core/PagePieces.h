@@ -27,7 +27,7 @@ namespace wren {
 // From this much text on, a document's page is shown a piece at a time.
 inline constexpr std::size_t kPiecesFromTextBytes = 384 * 1024;
 // About this much HTML in a piece.
-inline constexpr std::size_t kPieceBytes = 48 * 1024;
+inline constexpr std::size_t kPieceBytes = 24 * 1024;
 
 bool showsInPieces(std::size_t textBytes);
 

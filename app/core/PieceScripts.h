@@ -149,9 +149,10 @@ inline constexpr const char* kPiecesScript = R"JS((() => {
     filled.add(k);
     asked.delete(k);
   };
-  const empty = (k) => {
+  // Empties piece k, keeping `height`, measured before anything changed: measuring after
+  // another piece changed would lay the page out again.
+  const empty = (k, height) => {
     const piece = pieces[k];
-    const height = rect(piece).height;
     styleOf.call(piece).height = height + 'px';
     setAttribute.call(piece, 'data-measured', '');
     setInner.call(piece, '');
@@ -165,15 +166,68 @@ inline constexpr const char* kPiecesScript = R"JS((() => {
     return range.intersectsNode(pieces[k]);
   };
 
-  const fill = (g, list) => {
+  // Filled pieces far from the view, which are emptied again.
+  const farPieces = () => {
+    const height = innerHeight, far = [];
+    for (const k of filled) {
+      const r = rect(pieces[k]);
+      if ((r.bottom < -6 * height || r.top > 7 * height) && !holdsSelection(k)) far.push(k);
+    }
+    return far;
+  };
+  // Puts pieces in and empties those far from the view, with one layout for both: a layout
+  // of a page of thousands of pieces costs milliseconds, whatever changed.
+  const putAndEmpty = (list) => {
+    const far = farPieces();
+    const heights = far.map((k) => rect(pieces[k]).height);
+    change(new Set([...list.map(([k]) => k), ...far]), () => {
+      far.forEach((k, i) => empty(k, heights[i]));
+      for (const [k, html] of list) put(k, html);
+    });
+    for (const [k] of list) learn(k);
+    reestimate(false);
+    schedule();
+  };
+
+  // Pieces that arrived for the view's edges wait here for a frame of their own, one a frame,
+  // so that a frame lays out the pieces in view and little more.
+  let later = new Map();
+  const near = (k, above, below) => {
+    const r = rect(pieces[k]);
+    return r.bottom >= -above * innerHeight && r.top <= below * innerHeight;
+  };
+  const fill = (g, list, now) => {
     if (g !== gen || !pieces) return false;
     const wanted = list.filter(([k]) => k >= 0 && k < pieces.length && !isFilled(k));
     if (wanted.length === 0) return true;
-    change(new Set(wanted.map(([k]) => k)), () => { for (const [k, html] of wanted) put(k, html); });
-    for (const [k] of wanted) learn(k);
-    reestimate(false);
-    schedule();
+    if (now) {
+      putAndEmpty(wanted);
+      return true;
+    }
+    // Asked for a view the page has since left: asked again should the view come back.
+    const current = wanted.filter(([k]) => {
+      if (near(k, 3, 4)) return true;
+      asked.delete(k);
+      return false;
+    });
+    const inView = current.filter(([k]) => near(k, 0, 1));
+    for (const [k, html] of current) if (!inView.some(([j]) => j === k)) later.set(k, html);
+    if (inView.length > 0) putAndEmpty(inView);
+    else schedule();
     return true;
+  };
+  const putLater = () => {
+    for (const [k, html] of later) {
+      later.delete(k);
+      if (isFilled(k)) continue;
+      if (!near(k, 3, 4)) {
+        asked.delete(k);
+        continue;
+      }
+      putAndEmpty([[k, html]]);
+      return true;
+    }
+    return false;
   };
 
   const update = () => {
@@ -183,18 +237,19 @@ inline constexpr const char* kPiecesScript = R"JS((() => {
     const need = [];
     for (let k = firstBelow(-1.5 * height); k < pieces.length; ++k) {
       if (rect(pieces[k]).top > 2.5 * height) break;
-      if (!isFilled(k) && !asked.has(k)) need.push(k);
+      if (!isFilled(k) && !asked.has(k) && !later.has(k)) need.push(k);
     }
     if (need.length > 0) {
       for (const k of need) asked.add(k);
       post('need ' + gen + ' ' + need.join(' '));
     }
-    const far = [];
-    for (const k of filled) {
-      const r = rect(pieces[k]);
-      if ((r.bottom < -6 * height || r.top > 7 * height) && !holdsSelection(k)) far.push(k);
+    // Far pieces are emptied with the next piece put in, or here when none is coming.
+    if (!putLater() && need.length === 0) {
+      const far = farPieces();
+      const heights = far.map((k) => rect(pieces[k]).height);
+      if (far.length > 0) change(new Set(far), () => far.forEach((k, i) => empty(k, heights[i])));
     }
-    if (far.length > 0) change(new Set(far), () => { for (const k of far) empty(k); });
+    if (later.size > 0) schedule();
     reportHeading();
   };
   const schedule = () => {
@@ -343,7 +398,7 @@ inline constexpr const char* kPiecesScript = R"JS((() => {
   const reveal = (g, k, html, target) => {
     const inPieces = gen !== null;
     if (inPieces && (g !== gen || k < 0 || k >= pieces.length)) return 'stale';
-    if (inPieces && html !== null && !isFilled(k)) fill(g, [[k, html]]);
+    if (inPieces && html !== null && !isFilled(k)) fill(g, [[k, html]], true);
     if (target.id !== undefined) {
       const element = D.getElementById.call(document, target.id);
       if (!element) return 'missing';

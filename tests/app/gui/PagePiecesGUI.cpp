@@ -104,6 +104,33 @@ TEST_F(PagePiecesGUI, TheEndAnAnchorALinkAndTheOutlineReachTheLastParagraph) {
   EXPECT_TRUE(waitForScript(*window, inView("document.getElementById('the-last-section')"), "true"));
 }
 
+TEST_F(PagePiecesGUI, AScrollFasterThanPiecesArriveEndsWithTheViewFilledAndLittleElse) {
+  ReaderWindow* window = openLong();
+  ASSERT_NE(window, nullptr);
+  // A new place every frame, top to bottom and back to the middle: pieces asked for arrive
+  // when the view has moved on.
+  evaluate(*window,
+           "(() => { let step = 0; const frame = () => {"
+           " const end = document.documentElement.scrollHeight - innerHeight;"
+           " scrollTo(0, step <= 60 ? end * step / 60 : end / 2);"
+           " if (++step <= 61) requestAnimationFrame(frame); else window.wrenFastScrollDone = true; };"
+           " requestAnimationFrame(frame); return 'started'; })()");
+  ASSERT_TRUE(waitForScript(*window, "String(window.wrenFastScrollDone === true)", "true"));
+  const std::string viewFilled =
+      "String([...document.querySelectorAll('article > .page-piece')].filter(p => {"
+      " const r = p.getBoundingClientRect(); return r.bottom > 0 && r.top < innerHeight; })"
+      ".every(p => p.childElementCount > 0))";
+  EXPECT_TRUE(waitForScript(*window, viewFilled, "true"));
+  // Pieces put in on the way were emptied again, far behind the view.
+  const std::string farFilled =
+      "String([...document.querySelectorAll('article > .page-piece')].filter(p => {"
+      " const r = p.getBoundingClientRect(); return p.childElementCount > 0 &&"
+      " (r.bottom < -8 * innerHeight || r.top > 9 * innerHeight); }).length)";
+  EXPECT_TRUE(waitForScript(*window, farFilled, "0")) << evaluate(*window, farFilled);
+  const int pieces = std::stoi(evaluate(*window, "String(document.querySelectorAll('article > .page-piece').length)"));
+  EXPECT_LT(std::stoi(evaluate(*window, filledPieces())), pieces / 4);
+}
+
 TEST_F(PagePiecesGUI, FindCountsEveryMatchAndShowsEachOne) {
   ReaderWindow* window = openLong();
   ASSERT_NE(window, nullptr);
