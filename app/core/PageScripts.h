@@ -136,7 +136,8 @@ inline constexpr const char* kBlocksScript = R"JS((() => {
     return low - 1;
   };
   const place = (list) => {
-    const k = Math.max(0, lastAbove(list, 0));
+    // An element whose top is within a pixel of the view's top is the one at the top.
+    const k = Math.max(0, lastAbove(list, 1));
     if (!list.length) return [0, 0];
     const r = rect(list[k]);
     return [k, r.height > 0 ? Math.min(1, Math.max(0, -r.top / r.height)) : 0];

@@ -215,6 +215,8 @@ class ReaderWindow final : public DocumentView {
   // The source and the page scrolled together (ReaderWindowSourceSync.cpp).
   bool scrollsTogether();
   void installSourceSync();
+  // Both sides were just placed together: neither follows the other for a moment.
+  void holdScrollFollowing();
   void removeSourceSync();
   const BlockPlaces& blockPlacesOfDocument();
   void pageScrolled(long piece, std::size_t element, double fraction);

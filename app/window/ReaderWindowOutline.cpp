@@ -111,6 +111,8 @@ void ReaderWindow::rememberOutlineWidth() {
 }
 
 void ReaderWindow::goTo(const OutlineEntry& heading) {
+  // Both sides are placed here: neither follows the other for a moment.
+  holdScrollFollowing();
   // In a page shown a piece at a time, the heading's piece is filled first.
   preview_.pieces().revealAnchor(heading.anchor);
   if (isMarkdownVisible() && heading.line) {

@@ -29,6 +29,12 @@ bool ReaderWindow::scrollsTogether() {
   return isMarkdownVisible() && services_.settings->scrollTogether() && !preview_.pieces().shown();
 }
 
+void ReaderWindow::holdScrollFollowing() {
+  pageFollowsUntil_ = sourceFollowsUntil_ = g_get_monotonic_time() + kFollowerQuietMicroseconds;
+  if (sourceSettle_ != 0) g_source_remove(sourceSettle_);
+  sourceSettle_ = 0;
+}
+
 void ReaderWindow::installSourceSync() {
   preview_.onBlockAtTop = [this](long piece, std::size_t element, double fraction) {
     pageScrolled(piece, element, fraction);
