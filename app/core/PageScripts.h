@@ -245,6 +245,58 @@ inline constexpr const char* kHeadingObserverScript = R"JS((() => {
   soon();
 })();)JS";
 
+// Posted by the observer below when the reader stops scrolling: where the top of the view
+// is, as "POSITION\tOFFSET\tHEADING" (readingPlaceFromPage reads it).
+inline constexpr const char* kReadingPlaceMessage = "wrenReadingPlace";
+
+// The place being read, told a moment after each scroll: kScrollPositionScript's number, and
+// the last heading above the top of the view with how far below its top the view is. In a
+// page of parts or pieces only the top-level elements are measured, then the headings of
+// those at the top; a heading above an empty piece is not looked for (what lies between is
+// only estimated), which leaves the number alone.
+inline constexpr const char* kReadingPlaceObserverScript = R"JS((() => {
+  const find = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelectorAll.call(root, selector);
+  const findOne = (root, selector) => (root === document ? Document.prototype : Element.prototype).querySelector.call(root, selector);
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  const children = Object.getOwnPropertyDescriptor(Element.prototype, 'children').get;
+  const selector = 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]';
+  const lastAbove = (elements) => {
+    let low = 0, high = elements.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (top(elements[middle]) <= 1) low = middle + 1; else high = middle;
+    }
+    return low - 1;
+  };
+  const place = () => {
+    const article = findOne(document, 'article.markdown-body');
+    const parts = article ? find(article, ':scope > .page-part, :scope > .page-piece') : [];
+    let position = window.scrollY;
+    let heading = null;
+    if (parts.length > 0) {
+      const k = lastAbove(parts);
+      if (k >= 0) position = 1e12 + (k + 1) * 1e7 + Math.min(-top(parts[k]), 9999999);
+      for (let at = k; at >= 0 && !heading; --at) {
+        if (children.call(parts[at]).length === 0) break;
+        const inside = find(parts[at], selector);
+        const h = lastAbove(inside);
+        if (h >= 0) heading = inside[h];
+      }
+    } else {
+      const all = find(document, selector);
+      const h = lastAbove(all);
+      if (h >= 0) heading = all[h];
+    }
+    const id = heading ? Element.prototype.getAttribute.call(heading, 'id') : '';
+    return position + '\t' + (heading ? Math.max(0, -top(heading)) : 0) + '\t' + id;
+  };
+  let timer = 0;
+  document.addEventListener('scroll', () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => window.webkit.messageHandlers.wrenReadingPlace.postMessage(place()), 200);
+  }, {passive: true});
+})();)JS";
+
 // Pictures of the page's own HTML with an http(s) address, which its content policy keeps
 // from loading, load through the wren-remote scheme instead (as the Markdown pictures do);
 // srcset candidates and <source> elements that name remote addresses are dropped, leaving

@@ -42,36 +42,47 @@ struct Child {
   struct stat info {};  // for folders
 };
 
-// The children of a folder that may matter, classified without opening any of them.
-std::optional<std::vector<Child>> readChildren(const std::string& folder, int* error) {
+// The children of a folder that may matter, classified without opening any of them. With
+// `anyDocument`, only whether the folder holds a Markdown document matters: the first one
+// found is the only child given, and the folders (which each cost a stat) are looked at
+// only when no plain file is one.
+std::optional<std::vector<Child>> readChildren(const std::string& folder, int* error, bool anyDocument = false) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) {
     *error = errno;
     return std::nullopt;
   }
   std::vector<Child> children;
+  std::vector<std::string> unresolved;  // links, folders and entries of unknown type
   while (dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (name[0] == '.') continue;  // ".", "..", hidden files and folders
-    Child child{name};
-    const std::string path = folder + "/" + name;
-    unsigned char type = entry->d_type;
-    if (type == DT_LNK || type == DT_UNKNOWN || type == DT_DIR) {
-      // stat follows a link; a dangling one (or one that vanished) is left out.
-      if (stat(path.c_str(), &child.info) != 0) continue;
-      type = S_ISDIR(child.info.st_mode) ? DT_DIR : S_ISREG(child.info.st_mode) ? DT_REG : DT_UNKNOWN;
-    }
-    if (type == DT_DIR) {
-      if (isLeftOutFolder(name)) continue;
+    const unsigned char type = entry->d_type;
+    if (type == DT_REG) {
+      if (!isMarkdownFile(name)) continue;
+      children.push_back({name, Kind::Document});
+      if (anyDocument) break;
+    } else if (type == DT_LNK || type == DT_UNKNOWN || type == DT_DIR) {
+      unresolved.emplace_back(name);
+    }  // FIFOs, sockets, devices: left out
+  }
+  closedir(dir);
+  if (anyDocument && !children.empty()) return children;
+  for (std::string& name : unresolved) {
+    Child child{std::move(name)};
+    // stat follows a link; a dangling one (or one that vanished) is left out.
+    if (stat((folder + "/" + child.name).c_str(), &child.info) != 0) continue;
+    if (S_ISDIR(child.info.st_mode)) {
+      if (isLeftOutFolder(child.name)) continue;
       child.kind = Kind::Folder;
-    } else if (type == DT_REG && isMarkdownFile(name)) {
+    } else if (S_ISREG(child.info.st_mode) && isMarkdownFile(child.name)) {
       child.kind = Kind::Document;
+      if (anyDocument) return std::vector<Child>{std::move(child)};
     } else {
       continue;  // other files, FIFOs, sockets, devices
     }
     children.push_back(std::move(child));
   }
-  closedir(dir);
   return children;
 }
 
@@ -79,7 +90,7 @@ std::optional<std::vector<Child>> readChildren(const std::string& folder, int* e
 bool holdsDocuments(const std::string& folder, Visited& visited, const Cancel* cancel) {
   if (cancelled(cancel)) return false;
   int error = 0;
-  std::optional<std::vector<Child>> children = readChildren(folder, &error);
+  std::optional<std::vector<Child>> children = readChildren(folder, &error, true);
   if (!children) return false;
   for (const Child& child : *children) {
     if (child.kind == Kind::Document) return true;

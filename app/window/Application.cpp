@@ -56,6 +56,7 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
   controller_ = std::make_unique<DocumentController>(host_, findResourceFolder(), args_);
   services_.controller = controller_.get();
   services_.settings = &settings_;
+  services_.places = &places_;
   // What Preferences and the windows change applies to every window at once.
   services_.setZoom = [this](double zoom, bool remember) {
     const double applied = remember ? settings_.setZoom(zoom) : std::clamp(zoom, Settings::kMinZoom, Settings::kMaxZoom);

@@ -15,6 +15,7 @@
 #include "app/window/AboutWindow.h"
 #include "app/core/DocumentController.h"
 #include "app/core/GObjectPtr.h"
+#include "app/core/ReadingPlaces.h"
 #include "app/window/GtkDocumentHost.h"
 #include "app/window/Menu.h"
 #include "app/window/PreferencesWindow.h"
@@ -75,6 +76,7 @@ class ReaderApplication {
   const std::vector<std::string> args_;
   GObjectPtr<GtkApplication> application_;
   Settings settings_;
+  ReadingPlaces places_{ReadingPlaces::defaultPath()};
   RecentDocuments recent_;
   ReaderServices services_;
   GtkDocumentHost host_;

@@ -1,6 +1,7 @@
 #include "app/window/FilesPanel.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "app/core/BackgroundWork.h"
@@ -15,6 +16,17 @@ namespace wren {
 struct FilesPanel::Shared {
   FilesPanel* panel = nullptr;
   Cancel cancel{false};
+};
+
+// A folder being listed: the worker leaves the entries here and tells the main loop, which
+// may take them earlier (takeFinishedListings).
+struct FilesPanel::Listing {
+  std::string folder;
+  GObjectPtr<GListStore> into;
+  bool watchIt = false;
+  std::mutex mutex;
+  std::optional<FolderListing> result;  // under the mutex
+  bool applied = false;                 // the main loop's
 };
 
 // A folder listed: read again a moment after files in it change (a burst of changes, once).
@@ -170,6 +182,11 @@ FilesPanel::FilesPanel()
     gtk_widget_grab_focus(GTK_WIDGET(self->list_));
   }), this);
 
+  // The window is built and shown before the main loop runs again, so a listing finished
+  // meanwhile would only come after its first frames: it is taken as the panel is realized.
+  g_signal_connect_swapped(widget(), "realize", G_CALLBACK(+[](FilesPanel* self) { self->takeFinishedListings(); }),
+                           this);
+
   GtkWidget* scroller = gtk_scrolled_window_new();
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), GTK_WIDGET(list_));
@@ -194,6 +211,7 @@ FilesPanel::~FilesPanel() {
   watches_.clear();
   g_signal_handlers_disconnect_by_data(filter_, this);
   g_signal_handlers_disconnect_by_data(list_, this);
+  g_signal_handlers_disconnect_by_data(widget(), this);
   GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(list_));
   for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
     auto* controller = g_list_model_get_item(controllers, i);
@@ -226,6 +244,7 @@ void FilesPanel::setRoot(const ProjectRoot& root) {
   shared_ = std::make_shared<Shared>();
   shared_->panel = this;
   pending_ = 0;
+  inFlight_.clear();
   watches_.clear();
   root_ = root;
   several_.reset();
@@ -238,24 +257,45 @@ void FilesPanel::setRoot(const ProjectRoot& root) {
 
 void FilesPanel::startListing(const std::string& folder, GListStore* store, bool watchIt) {
   ++pending_;
+  auto listing = std::make_shared<Listing>();
+  listing->folder = folder;
+  listing->into = GObjectPtr<GListStore>::ref(store);
+  listing->watchIt = watchIt;
+  inFlight_.push_back(listing);
   std::shared_ptr<Shared> shared = shared_;
-  GObjectPtr<GListStore> into = GObjectPtr<GListStore>::ref(store);
-  runInBackground([shared, folder, into, watchIt] {
-    auto listing = std::make_shared<FolderListing>(listFolder(folder, &shared->cancel));
-    runOnMainLoop([shared, folder, into, listing, watchIt] {
-      FilesPanel* self = shared->panel;
-      if (self == nullptr) return;
-      --self->pending_;
-      self->merge(into.get(), *listing);
-      if (into.get() == self->top_.get() && !self->firstLevelMs_) {
-        self->firstLevelMs_ = millisecondsSinceProcessStart();
-        self->noteFirstLevelDrawn();
-      }
-      if (listing->problem) self->setProblem(*listing->problem);
-      if (watchIt) self->watch(folder, into.get());
-      self->continueReveal();
+  runInBackground([shared, listing] {
+    FolderListing found = listFolder(listing->folder, &shared->cancel);
+    {
+      std::lock_guard lock(listing->mutex);
+      listing->result = std::move(found);
+    }
+    runOnMainLoop([shared, listing] {
+      if (FilesPanel* self = shared->panel) self->finishListing(listing);
     });
   });
+}
+
+void FilesPanel::finishListing(const std::shared_ptr<Listing>& listing) {
+  if (listing->applied) return;
+  {
+    std::lock_guard lock(listing->mutex);
+    if (!listing->result) return;
+  }
+  listing->applied = true;
+  std::erase(inFlight_, listing);
+  --pending_;
+  merge(listing->into.get(), *listing->result);
+  if (listing->into.get() == top_.get() && !firstLevelMs_) {
+    firstLevelMs_ = millisecondsSinceProcessStart();
+    noteFirstLevelDrawn();
+  }
+  if (listing->result->problem) setProblem(*listing->result->problem);
+  if (listing->watchIt) watch(listing->folder, listing->into.get());
+  continueReveal();
+}
+
+void FilesPanel::takeFinishedListings() {
+  for (const std::shared_ptr<Listing>& listing : std::vector(inFlight_)) finishListing(listing);
 }
 
 void FilesPanel::whenFirstLevelDrawn(std::function<void()> task) {
@@ -296,6 +336,16 @@ void FilesPanel::noteFirstLevelDrawn() {
 }
 
 void FilesPanel::merge(GListStore* store, const FolderListing& listing) {
+  if (g_list_model_get_n_items(G_LIST_MODEL(store)) == 0) {
+    // A folder listed for the first time: its rows arrive at once, not one change each.
+    std::vector<gpointer> items;
+    for (const ProjectEntry& entry : listing.entries) {
+      items.push_back(wren_file_item_new(entry.name.c_str(), entry.path.c_str(), entry.isFolder));
+    }
+    g_list_store_splice(store, 0, 0, items.data(), static_cast<guint>(items.size()));
+    for (gpointer item : items) g_object_unref(item);
+    return;
+  }
   // Rows that stay keep their objects, so an open folder stays open and listed.
   std::vector<std::string> wanted;
   for (const ProjectEntry& entry : listing.entries) wanted.push_back(entry.path);

@@ -64,8 +64,12 @@ class FilesPanel {
  private:
   struct Shared;
   struct Watch;
+  struct Listing;
   void setRoot(const ProjectRoot& root);
   void startListing(const std::string& folder, GListStore* store, bool watchIt);
+  // Shows a listing the worker has finished (once).
+  void finishListing(const std::shared_ptr<Listing>& listing);
+  void takeFinishedListings();
   void merge(GListStore* store, const FolderListing& listing);
   void watch(const std::string& folder, GListStore* store);
   void rowExpanded(GtkTreeListRow* row);
@@ -84,6 +88,7 @@ class FilesPanel {
   GObjectPtr<GtkTreeListModel> tree_;      // the rows of the folders open
   GObjectPtr<GtkTreeListModel> matches_;   // what the filter found, flat
   std::vector<std::unique_ptr<Watch>> watches_;  // the folders listed, read again on changes
+  std::vector<std::shared_ptr<Listing>> inFlight_;  // listings not shown yet
   ProjectRoot root_;
   std::optional<bool> several_;
   std::string reveal_;  // the document to select once its folder is listed

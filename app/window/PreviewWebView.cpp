@@ -78,8 +78,8 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
   };
   // From the start: it sees the page arrive.
   addScript(kPiecesScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
-  for (const char* script : {kHeadingObserverScript, kRemotePicturesScript, kMissingPictureScript, kPrintKeepScript,
-                             kContextTargetScript, kBlocksScript}) {
+  for (const char* script : {kHeadingObserverScript, kReadingPlaceObserverScript, kRemotePicturesScript,
+                             kMissingPictureScript, kPrintKeepScript, kContextTargetScript, kBlocksScript}) {
     addScript(script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
   const auto receive = [this, content](const char* name, GCallback handler) {
@@ -120,6 +120,13 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
     const bool read = text != nullptr && std::sscanf(text, "%ld\t%lu\t%lf", &piece, &element, &fraction) == 3;
     g_free(text);
     if (read) self->onBlockAtTop(piece, element, fraction);
+  }));
+  receive(kReadingPlaceMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    // Only the page shown tells: not one being replaced.
+    if (!self->onReadingPlace || !self->pageLoaded_ || !jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    self->onReadingPlace(text != nullptr ? text : "");
+    g_free(text);
   }));
   receive(kPiecesMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
     if (!jsc_value_is_string(value)) return;
@@ -294,7 +301,7 @@ void PreviewWebView::reloadKeepingScroll(std::string html, const std::optional<s
 }
 
 void PreviewWebView::loadPieces(const md::Markdown& document, const std::string& title, const std::string& baseURL,
-                                bool keepPlace) {
+                                bool keepPlace, std::optional<double> place) {
   baseURL_ = baseURL;
   auto load = [this, document, title](std::optional<double> place) {
     placeKept_ = place;
@@ -309,7 +316,7 @@ void PreviewWebView::loadPieces(const md::Markdown& document, const std::string&
   if (keepPlace) {
     keepPlaceThen(std::move(load));
   } else {
-    load(std::nullopt);
+    load(place);
   }
 }
 

@@ -47,7 +47,9 @@ class PreviewWebView {
 
   // Loads a document's page a piece at a time (app/core/PagePieces.h) under the base URL,
   // the document's own address. A reload keeps the place of the page shown.
-  void loadPieces(const md::Markdown& document, const std::string& title, const std::string& baseURL, bool keepPlace);
+  // Without keepPlace, the new page goes to `place` (kScrollPositionScript's number) if given.
+  void loadPieces(const md::Markdown& document, const std::string& title, const std::string& baseURL, bool keepPlace,
+                  std::optional<double> place = std::nullopt);
   PreviewPieces& pieces() { return *pieces_; }
 
   // Starts the web content process with an empty page, while the real page is still being
@@ -91,6 +93,8 @@ class PreviewWebView {
   std::function<void(double steps)> onZoomSteps;
   // The page scrolled to another section: the id of its heading ("" above the first).
   std::function<void(const std::string& id)> onHeadingInView;
+  // The reader stopped scrolling the page shown (kReadingPlaceMessage's text).
+  std::function<void(const std::string& place)> onReadingPlace;
   // Each page loaded (before those waiting for it): the window fills in what it draws later.
   std::function<void()> onPageShown;
   // A touchpad pinch: the scale since it began, and whether it has ended.

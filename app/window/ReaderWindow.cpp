@@ -66,6 +66,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
   installHeadingLinks();
   installSourceSync();
 
+  followReadingPlace();
   preview_.onOpenLink = [this](const std::string& url, bool newWindow) { openLink(url, newWindow); };
   preview_.onOpenFiles = [this](const std::vector<std::string>& paths) {
     services_.controller->openDocuments(paths);
@@ -94,6 +95,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 }
 
 ReaderWindow::~ReaderWindow() {
+  rememberReadingPlace();
   *self_ = nullptr;
   removeSourceSync();
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -276,6 +278,7 @@ void ReaderWindow::reload(bool initial) {
   gint64 started = g_get_monotonic_time();
   // The web content process starts while the page is built.
   if (initial) preview_.warmUp();
+  if (initial && std::exchange(restorePlace_, false) && !pendingScroll_) goToRememberedPlace();
   updateOutline();
   std::optional<std::string> base = schemeURLForPath(document_->path());
   if (base && showsInPieces(document_->text().size())) {
@@ -283,13 +286,11 @@ void ReaderWindow::reload(bool initial) {
     renderJobs_.supersede();
     preview_.setReadableFolders(readableFolders());
     pictureNotice_.clear();
-    preview_.loadPieces(document_->markdown(), document_->displayName(), *base, !initial);
-    if (initial && pendingScroll_) {
-      // Back or Forward to a long document: where it was, once shown.
-      whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), y = *std::exchange(pendingScroll_, std::nullopt)] {
-        if (auto window = weak.lock(); window && *window) (*window)->preview_.evaluate(scrollToScript(y));
-      });
-    }
+    // Back or Forward to a long document, or a place remembered: the page goes there as it
+    // comes, its piece first.
+    preview_.loadPieces(document_->markdown(), document_->displayName(), *base, !initial,
+                        initial ? std::exchange(pendingScroll_, std::nullopt) : std::nullopt);
+    revealRememberedHeading();
     lastRenderMilliseconds_ = static_cast<double>(g_get_monotonic_time() - started) / 1000.0;
     sourceStale_ = true;
     if (isMarkdownVisible()) fillSourcePane();
@@ -307,6 +308,7 @@ void ReaderWindow::reload(bool initial) {
     } else {
       preview_.reloadKeepingScroll(std::move(page), base);
     }
+    revealRememberedHeading();
   };
   if (pageMayTakeLong(document_->markdown(), document_->text().size())) {
     renderJobs_.start(document_->markdown(), document_->displayName(), show);
@@ -435,6 +437,7 @@ void ReaderWindow::openLink(const std::string& url, bool newWindow) {
 }
 
 void ReaderWindow::goToAnchor(const std::string& id) {
+  ++placeRequests_;
   whenPageLoaded([weak = std::weak_ptr<ReaderWindow*>(self_), id] {
     if (auto window = weak.lock(); window && *window) (*window)->preview_.evaluate(scrollToAnchorScript(id));
   });

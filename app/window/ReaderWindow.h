@@ -12,6 +12,7 @@
 
 #include "app/core/DocumentController.h"
 #include "app/core/DocumentHistory.h"
+#include "app/core/ReadingPlaces.h"
 #include "app/window/ExportDialog.h"
 #include "app/window/FilesPanel.h"
 #include "app/window/FolderSearchPanel.h"
@@ -53,6 +54,8 @@ struct ReaderServices {
   // Folders outside a project whose files its documents may show and export, as the user
   // allowed them from the picture notice, by project folder; for this run of the reader.
   std::map<std::string, std::vector<std::string>> allowedFolders;
+  // Where each document was left, kept between runs; none in a run that keeps nothing.
+  ReadingPlaces* places = nullptr;
 };
 
 class ReaderWindow final : public DocumentView {
@@ -89,6 +92,8 @@ class ReaderWindow final : public DocumentView {
   void goBack();
   void goForward();
   const DocumentHistory& history() const { return history_; }
+  // Where the reader last stopped in the page shown, as the page told (none before a scroll).
+  const std::optional<ReadingPlace>& readingPlace() const { return readingPlace_; }
   // The files panel: shown by default for a document in a repository with two Markdown
   // documents or more, else once asked for; the user's choice is remembered.
   bool isFilesPanelVisible() const;
@@ -180,7 +185,16 @@ class ReaderWindow final : public DocumentView {
   // Reads the scroll offset of the page, then runs `then` with it (0 when unknown).
   void withScrollOffset(std::function<void(double)> then);
   // Shows `path` here; whether it is shown (another window's file or an unreadable one is not).
-  bool takeOver(const std::string& path, std::optional<double> scrollY);
+  // Without a place to scroll to, `restorePlace` goes to where the document was left.
+  bool takeOver(const std::string& path, std::optional<double> scrollY, bool restorePlace = false);
+  // The place remembered for each document (ReaderWindowPlace.cpp): followed as the reader
+  // scrolls, kept when the window closes or shows another document, gone back to when the
+  // document is shown again.
+  void followReadingPlace();
+  void rememberReadingPlace();
+  void goToRememberedPlace();
+  // Once the page that just began loading has loaded, the heading of the place remembered.
+  void revealRememberedHeading();
   void step(bool back);
   void showMatch(const std::string& path, const std::string& query);
   // Runs `task` with a view holding the whole page, loaded: the preview's, or for a page
@@ -236,6 +250,10 @@ class ReaderWindow final : public DocumentView {
   FilesPanel files_;
   FolderSearchPanel search_;
   std::optional<double> pendingScroll_;  // where the next initial load scrolls to
+  std::optional<ReadingPlace> readingPlace_;  // where the reader last stopped in the page shown
+  bool restorePlace_ = true;  // the next initial load goes to the place remembered
+  std::optional<ReadingPlace> headingToReveal_;  // its heading, once the page has loaded
+  unsigned placeRequests_ = 0;  // a jump to an anchor cancels going to the place remembered
   std::optional<double> shownMs_;
   std::optional<double> outlineFirstFrame_;
   std::vector<std::function<void()>> outlineWaiters_;

@@ -1,6 +1,7 @@
 // Going from document to document in one window: the files panel, links followed in the
 // window, and Back and Forward with the place each document was scrolled to.
 
+#include "app/core/DocumentRules.h"
 #include "app/core/PageScripts.h"
 #include "app/core/ProcessClock.h"
 #include "app/core/ProjectFiles.h"
@@ -131,7 +132,10 @@ void ReaderWindow::withScrollOffset(std::function<void(double)> then) {
   });
 }
 
-bool ReaderWindow::takeOver(const std::string& path, std::optional<double> scrollY) {
+bool ReaderWindow::takeOver(const std::string& path, std::optional<double> scrollY, bool restorePlace) {
+  if (standardizePath(path) == document_->path()) return true;
+  // The place in the document shown now, before it is closed for the next one.
+  rememberReadingPlace();
   ReaderDocument* shown = services_.controller->showInView(*document_, path);
   if (shown == nullptr) return false;
   if (shown == document_) return true;
@@ -139,6 +143,8 @@ bool ReaderWindow::takeOver(const std::string& path, std::optional<double> scrol
   document_ = shown;
   readProblem_.reset();
   pendingScroll_ = scrollY;
+  restorePlace_ = restorePlace && !scrollY;
+  headingToReveal_.reset();
   showTitle();
   reload(true);
   // An open find bar searches the new page.
@@ -155,7 +161,9 @@ bool ReaderWindow::takeOver(const std::string& path, std::optional<double> scrol
 void ReaderWindow::showFile(const std::string& path, const std::string& anchor, std::function<void()> then) {
   withScrollOffset([this, path, anchor, then = std::move(then)](double y) {
     const std::string before = document_->path();
-    if (!takeOver(path, std::nullopt)) return;
+    // A document shown from the panel or a link goes to where it was left; one with an
+    // anchor, to the anchor.
+    if (!takeOver(path, std::nullopt, anchor.empty())) return;
     if (document_->path() != before) {
       history_.visit(document_->path(), y);
       updateHistoryActions();

@@ -11,7 +11,9 @@
 #include "ReaderFixture.h"
 #include "app/core/DocumentTitle.h"
 #include "app/core/LocalFileRules.h"
+#include "app/core/PagePieces.h"
 #include "app/window/Appearance.h"
+#include "app/window/PreviewPieces.h"
 
 namespace wren {
 namespace {
@@ -133,6 +135,35 @@ TEST_F(Folder, BackAndForwardReturnToEachDocumentWhereItWasScrolled) {
   runFor(300);
   EXPECT_EQ(window->document().path(), intro);
   EXPECT_EQ(window->history().current().path, intro);
+}
+
+// A document long enough to be shown a piece at a time: Back comes to the place it was
+// scrolled to, far below its first pieces.
+TEST_F(Folder, BackIntoALongDocumentComesToItsPlace) {
+  std::string text = "# Long\n\n";
+  for (int i = 1; text.size() < kPiecesFromTextBytes + 64 * 1024; ++i) {
+    text += "## Section " + std::to_string(i) + "\n\n";
+    for (int p = 0; p < 4; ++p) text += "A paragraph of section " + std::to_string(i) + ", long enough to fill a line or two.\n\n";
+  }
+  const std::string longPath = folder.file("project/docs/long.md");
+  ScratchFolder::write(longPath, text);
+  ReaderWindow* window = open(longPath);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(evaluate(*window, "String(document.querySelector('article[data-pieces]') !== null)"), "true");
+  const std::string place =
+      "(() => { const h = document.getElementById('section-1500');"
+      " return h ? String(Math.abs(h.getBoundingClientRect().top + 120) <= 2) : 'missing'; })()";
+  window->preview().pieces().revealAnchor("section-1500");
+  ASSERT_TRUE(waitForScript(
+      *window, "String(Math.abs(document.getElementById('section-1500').getBoundingClientRect().top) < 2)", "true"));
+  evaluate(*window, "window.scrollBy(0, 120); 'moved'");
+  ASSERT_TRUE(waitForScript(*window, place, "true"));
+
+  window->files().onOpen(intro, false);
+  ASSERT_TRUE(waitForDocument(*window, intro));
+  g_action_group_activate_action(G_ACTION_GROUP(window->window()), "go-back", nullptr);
+  ASSERT_TRUE(waitForDocument(*window, longPath));
+  EXPECT_TRUE(waitForScript(*window, place, "true")) << evaluate(*window, place);
 }
 
 // As a reader does it: scroll, click a link (the preference on), jump to a footnote, and

@@ -7,10 +7,10 @@ need xvfb-run xvfb
 program="$1"; shift
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime" "$scratch/cache"
+mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime" "$scratch/cache" "$scratch/state"
 chmod 700 "$scratch/runtime"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_CACHE_HOME="$scratch/cache"
+export XDG_CACHE_HOME="$scratch/cache" XDG_STATE_HOME="$scratch/state"
 # The software renderer is lighter under Xvfb; no accessibility bus exists there.
 export GSK_RENDERER="${GSK_RENDERER:-cairo}" GTK_A11Y="${GTK_A11Y:-none}" NO_AT_BRIDGE=1
 # Never join a running instance of the reader on the user's session bus. With
