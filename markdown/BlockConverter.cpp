@@ -173,6 +173,7 @@ void BlockConverter::convert(std::span<BlockNode* const> nodes, Block* out, Flow
       continue;
     }
     if (!makesBlock(child)) continue;
+    if (flow == Flow::document && stack.size() == 1) blockLines_.push_back(static_cast<std::uint32_t>(child->startLine));
     Block& block = top.blocks[top.filled++];
     switch (child->kind) {
       case BlockNode::Kind::blockQuote: {

@@ -60,6 +60,8 @@ class BlockConverter {
   // The line (counted from 1 in the parsed text) of each heading of the document's flow,
   // in the order converted.
   const std::vector<std::uint32_t>& headingLines() const { return headingLines_; }
+  // The same for each top-level block of the document's flow.
+  const std::vector<std::uint32_t>& blockLines() const { return blockLines_; }
 
  private:
   struct Frame {
@@ -81,6 +83,7 @@ class BlockConverter {
   std::size_t footnoteReferences_ = 0;
   Flow flow_ = Flow::document;
   std::vector<std::uint32_t> headingLines_;
+  std::vector<std::uint32_t> blockLines_;
 };
 
 }  // namespace wren::md

@@ -50,6 +50,7 @@ class DocumentRun final : public BlockSink {
   std::size_t footnoteReferences() const { return converter_.footnoteReferences(); }
   // The lines its headings start on, counted from 1 at the run's start.
   const std::vector<std::uint32_t>& headingLines() const { return converter_.headingLines(); }
+  const std::vector<std::uint32_t>& blockLines() const { return converter_.blockLines(); }
   // Whether every container around a footnote reference is marked as holding one: not when
   // a leaf parsed again found one.
   bool containersMarked() const { return containersMarked_; }

@@ -55,12 +55,13 @@ void settle(std::span<const std::unique_ptr<DocumentRun>> runs, const ReferenceM
   helperDone.get();  // rethrows what the job threw
 }
 
-// The runs' heading lines, counted from 0 in the whole source: a run counts from 1 at its
-// own start, which lies after all the lines of the runs before it.
-List<std::uint32_t> collectHeadingLines(const std::vector<std::unique_ptr<DocumentRun>>& runs, std::string_view text,
-                                        std::uint32_t firstLine, Arena& arena) {
+// The runs' heading (or top-level block) lines, counted from 0 in the whole source: a run
+// counts from 1 at its own start, which lies after all the lines of the runs before it.
+List<std::uint32_t> collectLines(const std::vector<std::unique_ptr<DocumentRun>>& runs, std::string_view text,
+                                 std::uint32_t firstLine, Arena& arena,
+                                 const std::vector<std::uint32_t>& (DocumentRun::*linesOf)() const) {
   std::size_t count = 0;
-  for (const auto& run : runs) count += run->headingLines().size();
+  for (const auto& run : runs) count += ((*run).*linesOf)().size();
   if (count == 0) return {};
   std::uint32_t* lines = arena.allocate<std::uint32_t>(count);
   std::uint32_t* at = lines;
@@ -69,7 +70,7 @@ List<std::uint32_t> collectHeadingLines(const std::vector<std::unique_ptr<Docume
   for (const auto& run : runs) {
     runFirstLine += static_cast<std::uint32_t>(std::count(counted, run->start(), '\n'));
     counted = run->start();
-    for (const std::uint32_t line : run->headingLines()) *at++ = runFirstLine + line - 1;
+    for (const std::uint32_t line : ((*run).*linesOf)()) *at++ = runFirstLine + line - 1;
   }
   return List<std::uint32_t>(lines, count);
 }
@@ -137,11 +138,13 @@ Markdown parseMarkdown(std::string_view source, std::shared_ptr<const void> owne
       for (const auto& [label, blocks] : run->footnotes) definitions.try_emplace(label, RunBlocks{blocks, run.get()});
     footnotes = numberFootnotes(parts, definitions, arena);
   }
-  const List<std::uint32_t> headingLines = collectHeadingLines(runs, text, firstLine, arena);
+  const List<std::uint32_t> headingLines = collectLines(runs, text, firstLine, arena, &DocumentRun::headingLines);
+  const List<std::uint32_t> blockLines = collectLines(runs, text, firstLine, arena, &DocumentRun::blockLines);
   for (const auto& run : runs) arena.adopt(std::move(run->arena));
   runs.clear();
   Markdown document = ModelAccess::document(Blocks(topLevel, topLevelCount), footnotes, std::move(storage));
   ModelAccess::setHeadingLines(document, headingLines);
+  ModelAccess::setBlockLines(document, blockLines);
   return document;
 }
 

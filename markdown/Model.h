@@ -256,6 +256,8 @@ class Markdown {
   // starts on, in document order: the order a walk of blocks() meets them, footnotes
   // last.
   List<std::uint32_t> headingLines() const { return headingLines_; }
+  // The line of the source (counted as above) each of blocks() starts on.
+  List<std::uint32_t> blockLines() const { return blockLines_; }
 
   // Bytes of storage the document holds beyond its text.
   std::size_t storageBytes() const;
@@ -265,6 +267,7 @@ class Markdown {
   Blocks blocks_;
   List<Footnote> footnotes_;
   List<std::uint32_t> headingLines_;
+  List<std::uint32_t> blockLines_;
   std::shared_ptr<const DocumentStorage> storage_;
 };
 

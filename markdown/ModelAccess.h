@@ -118,6 +118,7 @@ struct ModelAccess {
     return m;
   }
   static void setHeadingLines(Markdown& m, List<std::uint32_t> lines) { m.headingLines_ = lines; }
+  static void setBlockLines(Markdown& m, List<std::uint32_t> lines) { m.blockLines_ = lines; }
 
   // Finishing touches of the engine on values it stored itself.
   static void setInlines(const Block& b, Inlines inlines) {

@@ -172,6 +172,16 @@ constexpr std::string_view kParts = R"css(.page-part { content-visibility: auto;
 @media print { .page-part { content-visibility: visible; contain-intrinsic-size: none; } }
 )css";
 
+// A "#" mark beside a heading while the pointer is over it, to show that the heading has an
+// address (the context menu copies it). Generated content: it is not in the page's text,
+// so find, copy and selection never meet it; on screen only, never printed.
+constexpr std::string_view kHeadingMarks = R"css(@media screen {
+  .markdown-body :is(h1, h2, h3, h4, h5, h6)[id] { position: relative; }
+  .markdown-body :is(h1, h2, h3, h4, h5, h6)[id]::before { content: "#"; content: "#" / ""; position: absolute; right: 100%; padding-right: 0.3em; color: var(--muted); font-weight: 400; opacity: 0; }
+  .markdown-body :is(h1, h2, h3, h4, h5, h6)[id]:hover::before { opacity: 0.75; }
+}
+)css";
+
 // What the reader's own page scripts (app/core/PageScripts.h) add to the page: the alt
 // text standing in for a picture that cannot be shown, and, while printing, a heading held
 // together with what follows it (or with room for its first lines, when that is long).
@@ -188,7 +198,8 @@ constexpr std::string_view kReaderAdditions = R"css(.missing-picture { display: 
 
 std::string_view css() {
   static const std::string full =
-      std::string(kBase) + std::string(kParts) + std::string(kReaderAdditions) + std::string(kDark);
+      std::string(kBase) + std::string(kParts) + std::string(kReaderAdditions) + std::string(kHeadingMarks) +
+      std::string(kDark);
   return full;
 }
 std::string_view exportCSS() { return kBase; }

@@ -133,7 +133,7 @@ int BlockParser::startTable(BlockNode* paragraph) {
   if (header.size() != alignments.size()) return 0;
 
   closeUnmatchedBlocks();
-  BlockNode* table = newNode(Kind::table, lineNumber_);
+  BlockNode* table = newNode(Kind::table, lineNumber_ - 1);  // it starts on its header row
   table->table = &tables_.emplace_back();
   table->table->alignments = std::move(alignments);
   table->table->headerCells = std::move(header);

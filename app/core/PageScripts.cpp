@@ -139,4 +139,36 @@ std::string zoomRestoreScript(double ratio) {
          " restore(); })(" + number(ratio) + ")";
 }
 
+std::string scrollStepScript(int lines, int screens) {
+  constexpr int kLine = 40;  // in the page's units: a line of body text and its spacing
+  return "window.scrollBy({top: " + std::to_string(lines) + " * " + std::to_string(kLine) + " + " +
+         std::to_string(screens) + " * Math.max(window.innerHeight - " + std::to_string(kLine) +
+         ", window.innerHeight / 2), behavior: 'instant'}); 'ok'";
+}
+
+std::string scrollToEndScript(bool end) {
+  if (!end) return "window.scrollTo({top: 0, behavior: 'instant'}); 'ok'";
+  // Parts laid out only as they come into view take their real height once there: the end
+  // moves, and the page follows it until its height has stayed the same for a few frames.
+  return R"JS((() => {
+  const page = document.scrollingElement;
+  let height = -1, still = 0;
+  const toEnd = (frames) => {
+    if (page.scrollHeight !== height) {
+      height = page.scrollHeight;
+      still = 0;
+      window.scrollTo({top: height, behavior: 'instant'});
+    }
+    if (frames > 0 && ++still < 10) requestAnimationFrame(() => toEnd(frames - 1));
+  };
+  toEnd(90);
+  return 'ok';
+})())JS";
+}
+
+std::string showBlockScript(long piece, std::size_t element, double fraction) {
+  return "window.wrenBlocks ? window.wrenBlocks.show(" + std::to_string(piece) + ", " + std::to_string(element) + ", " +
+         number(fraction) + ") : 'missing'";
+}
+
 }  // namespace wren

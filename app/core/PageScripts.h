@@ -1,6 +1,7 @@
 #pragma once
 // Scripts the reader evaluates in the preview page.
 
+#include <cstddef>
 #include <string>
 
 namespace wren {
@@ -51,10 +52,141 @@ std::string zoomRestoreScript(double ratio);
 // still waiting for it; the figure's HTML is given whole, as a string.
 std::string diagramFillScript(const std::string& key, const std::string& figureHTML);
 
+// Reading keys: scrolls the page by `lines` lines (about a line of text each) and `screens`
+// screens (a view's height less a line, so the line last seen stays in view); negative
+// goes up.
+std::string scrollStepScript(int lines, int screens);
+// To the very start or end of the page.
+std::string scrollToEndScript(bool end);
+
+// The heading at or above the top of the view among those the page holds: its id, a tab and
+// how far its top is below the top of the view (negative above); "" when none is. At the
+// very start of the page, a heading near the top (the title) counts as at the top.
+inline constexpr const char* kHeadingAtTopScript = R"JS((() => {
+  const all = Document.prototype.querySelectorAll.call(document, 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]');
+  const top = (element) => Element.prototype.getBoundingClientRect.call(element).top;
+  let line = 8;
+  if (window.scrollY <= 0 && all.length && top(all[0]) < window.innerHeight / 4) line = Math.max(line, top(all[0]) + 1);
+  let low = 0, high = all.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (top(all[middle]) <= line) low = middle + 1; else high = middle;
+  }
+  if (low === 0) return '';
+  const heading = all[low - 1];
+  return Element.prototype.getAttribute.call(heading, 'id') + '\t' + top(heading);
+})())JS";
+
 // The world of the reader's own scripts in the page, apart from anything in the page.
 inline constexpr const char* kReaderScriptWorld = "wren";
 // Posted by the observer below: the id of the heading whose section is in view ("" above the first).
 inline constexpr const char* kHeadingInViewMessage = "wrenHeadingInView";
+
+// Posted by the script below: what a right click is over.
+inline constexpr const char* kContextTargetMessage = "wrenContextTarget";
+// Before the context menu opens, tells the reader what the pointer is over: the text of a
+// code block (the page's text of its <code>) and the id of a heading, as an object with
+// `code` and `heading`, each null when there is none.
+inline constexpr const char* kContextTargetScript = R"JS((() => {
+  const closest = Element.prototype.closest;
+  const parent = Object.getOwnPropertyDescriptor(Node.prototype, 'parentElement').get;
+  const text = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent').get;
+  EventTarget.prototype.addEventListener.call(document, 'contextmenu', (event) => {
+    let target = event.target;
+    if (target && !(target instanceof Element)) target = parent.call(target);
+    const code = target ? closest.call(target, 'pre > code') : null;
+    const heading = target ? closest.call(target, 'h1[id],h2[id],h3[id],h4[id],h5[id],h6[id]') : null;
+    window.webkit.messageHandlers.wrenContextTarget.postMessage({
+      code: code ? text.call(code) : null,
+      heading: heading ? Element.prototype.getAttribute.call(heading, 'id') : null,
+    });
+  }, true);
+})();)JS";
+
+// Posted by the observer below as the page scrolls: "K\tN\tF", the element at the top of
+// the view as number N of the page's top-level elements (of piece K's, in a page of pieces;
+// K is -1 otherwise) and how far into it the top is (F, 0 to 1). The page's top-level
+// elements leave out the front matter and the footnotes, and look into the parts of a long
+// page.
+inline constexpr const char* kBlockAtTopMessage = "wrenBlockAtTop";
+
+// What the two scripts below share: window.wrenBlocks.at() finds that element, and
+// window.wrenBlocks.show(K, N, F) brings it (and F into it) to the top of the view,
+// answering "missing" when piece K is empty or has no element N.
+inline constexpr const char* kBlocksScript = R"JS((() => {
+  const E = Element.prototype;
+  const children = Object.getOwnPropertyDescriptor(E, 'children').get;
+  const classes = Object.getOwnPropertyDescriptor(E, 'classList').get;
+  const has = (e, name) => DOMTokenList.prototype.contains.call(classes.call(e), name);
+  const rect = (e) => E.getBoundingClientRect.call(e);
+  const article = () => Document.prototype.querySelector.call(document, 'article.markdown-body');
+  const shown = (e) => !has(e, 'front-matter') && !has(e, 'footnotes');
+  // The top-level elements of a whole page, through its parts.
+  const elements = (root) => {
+    const list = [];
+    for (const e of children.call(root)) {
+      if (has(e, 'page-part')) { for (const inner of children.call(e)) if (shown(inner)) list.push(inner); }
+      else if (shown(e)) list.push(e);
+    }
+    return list;
+  };
+  const lastAbove = (list, line) => {
+    let low = 0, high = list.length;
+    while (low < high) { const m = (low + high) >> 1; if (rect(list[m]).top <= line) low = m + 1; else high = m; }
+    return low - 1;
+  };
+  const place = (list) => {
+    // An element whose top is within a pixel of the view's top is the one at the top.
+    const k = Math.max(0, lastAbove(list, 1));
+    if (!list.length) return [0, 0];
+    const r = rect(list[k]);
+    return [k, r.height > 0 ? Math.min(1, Math.max(0, -r.top / r.height)) : 0];
+  };
+  const pieceNumber = (piece) => Number(E.getAttribute.call(piece, 'data-piece'));
+  const at = () => {
+    const root = article();
+    if (!root) return null;
+    if (E.hasAttribute.call(root, 'data-pieces')) {
+      const pieces = [...children.call(root)];
+      const k = Math.max(0, lastAbove(pieces, 0));
+      if (!pieces.length) return null;
+      const [n, f] = place([...children.call(pieces[k])].filter(shown));
+      return pieceNumber(pieces[k]) + '\t' + n + '\t' + f;
+    }
+    const [n, f] = place(elements(root));
+    return '-1\t' + n + '\t' + f;
+  };
+  const show = (piece, n, f) => {
+    const root = article();
+    if (!root) return 'missing';
+    let list;
+    if (piece >= 0) {
+      const target = [...children.call(root)].find((p) => pieceNumber(p) === piece);
+      if (!target) return 'missing';
+      list = [...children.call(target)].filter(shown);
+    } else {
+      list = elements(root);
+    }
+    const e = list[n];
+    if (!e) return 'missing';
+    const r = rect(e);
+    window.scrollBy({top: r.top + f * r.height, behavior: 'instant'});
+    return 'shown';
+  };
+  window.wrenBlocks = {at, show};
+  let pending = false, last = null;
+  const report = () => {
+    pending = false;
+    const now = at();
+    if (now === null || now === last) return;
+    last = now;
+    window.webkit.messageHandlers.wrenBlockAtTop.postMessage(now);
+  };
+  document.addEventListener('scroll', () => { if (!pending) { pending = true; requestAnimationFrame(report); } }, {passive: true});
+})();)JS";
+
+// Brings element N of piece K (see kBlocksScript) to the top of the view, F into it.
+std::string showBlockScript(long piece, std::size_t element, double fraction);
 
 // Watches the page scroll and reports the heading of the section in view, at most once a
 // frame; finds it by halving among the headings, so long pages cost no more than short ones.

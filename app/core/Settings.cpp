@@ -21,6 +21,7 @@ constexpr const char* kOutlineWidthKey = "OutlineWidth";
 constexpr const char* kFilesShownKey = "FilesPanelShown";
 constexpr const char* kLinksInWindowKey = "OpenLinkedDocumentsInWindow";
 constexpr const char* kPageNumbersKey = "PageNumbersInPrint";
+constexpr const char* kScrollTogetherKey = "ScrollSourceWithPage";
 constexpr std::uint64_t kSettingsSizeLimit = kMegabyte;
 constexpr const char* kStyleKey = "Style";
 constexpr const char* kRemotePicturesKey = "RemotePictures";
@@ -128,6 +129,9 @@ void Settings::load() {
   const bool pageNumbers = g_key_file_get_boolean(keys.file, kReaderGroup, kPageNumbersKey, &error);
   if (error == nullptr) pageNumbersInPrint_ = pageNumbers;  // missing: on
   g_clear_error(&error);
+  const bool together = g_key_file_get_boolean(keys.file, kReaderGroup, kScrollTogetherKey, &error);
+  if (error == nullptr) scrollTogether_ = together;  // missing: on
+  g_clear_error(&error);
   std::optional<int> width = readInt(keys.file, kWindowGroup, "Width");
   std::optional<int> height = readInt(keys.file, kWindowGroup, "Height");
   if (width && height) windowSize_ = WindowSize{*width, *height};
@@ -158,6 +162,7 @@ bool Settings::save() const {
   g_key_file_set_boolean(keys.file, kReaderGroup, kPageNumbersKey, pageNumbersInPrint_);
   if (filesPanelShown_) g_key_file_set_boolean(keys.file, kWindowGroup, kFilesShownKey, *filesPanelShown_);
   g_key_file_set_boolean(keys.file, kReaderGroup, kLinksInWindowKey, openLinksInWindow_);
+  g_key_file_set_boolean(keys.file, kReaderGroup, kScrollTogetherKey, scrollTogether_);
   if (outlineWidth_) g_key_file_set_integer(keys.file, kWindowGroup, kOutlineWidthKey, *outlineWidth_);
   if (windowSize_) {
     g_key_file_set_integer(keys.file, kWindowGroup, "Width", windowSize_->width);
@@ -202,6 +207,12 @@ void Settings::setFilesPanelShown(bool shown) {
 void Settings::setOpenLinksInWindow(bool inWindow) {
   if (inWindow == openLinksInWindow_) return;
   openLinksInWindow_ = inWindow;
+  save();
+}
+
+void Settings::setScrollTogether(bool together) {
+  if (together == scrollTogether_) return;
+  scrollTogether_ = together;
   save();
 }
 

@@ -55,6 +55,11 @@ class Settings {
   bool openLinksInWindow() const { return openLinksInWindow_; }
   void setOpenLinksInWindow(bool inWindow);
 
+  // While the source pane is open, scrolling the source or the page brings the other to the
+  // same block (on unless turned off).
+  bool scrollTogether() const { return scrollTogether_; }
+  void setScrollTogether(bool together);
+
   // The user's style; FollowSystem when unset or not understood.
   StylePreference style() const { return style_; }
   void setStyle(StylePreference style);
@@ -102,6 +107,7 @@ class Settings {
   bool openLinksInWindow_ = false;
   RemotePicturesChoice remotePictures_ = RemotePicturesChoice::Load;
   std::vector<std::string> remotePictureFolders_;
+  bool scrollTogether_ = true;
 };
 
 // "load", "ask", "never", and back (nothing for another word).

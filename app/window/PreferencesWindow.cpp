@@ -145,6 +145,17 @@ void remotePicturesGroup(AdwPreferencesPage* page, Rows& rows) {
   }
 }
 
+void sourceGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group = addGroup(page, "Markdown Source", nullptr);
+  // Every window reads the setting as it scrolls: it holds for all of them at once.
+  GtkSwitch* together = addSwitchRow(group, "Scroll source and page together",
+                                     "While the source is shown, scrolling either brings the other to the same place",
+                                     rows.services.settings->scrollTogether());
+  onSignal(together, "notify::active", [&services = rows.services, together] {
+    services.settings->setScrollTogether(gtk_switch_get_active(together));
+  });
+}
+
 void printGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Printing and PDF", nullptr);
   GtkSwitch* numbers = addSwitchRow(group, "Page Numbers and Title", "In the margins of printed pages and PDF exports",
@@ -183,8 +194,8 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 }
 
 // The page, group by group.
-constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup, zoomGroup, outlineGroup, linksGroup,
-                                                           remotePicturesGroup, printGroup, headerBarGroup};
+constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup,          zoomGroup,   outlineGroup,  linksGroup,
+                                                           remotePicturesGroup, sourceGroup, printGroup,    headerBarGroup};
 
 }  // namespace
 

@@ -66,4 +66,33 @@ void pruneContextMenu(WebKitContextMenu* menu) {
   }
 }
 
+std::string codeBlockText(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+void copyToClipboard(GtkWidget* view, const std::string& text) {
+  gdk_clipboard_set_text(gtk_widget_get_clipboard(view), text.c_str());
+}
+
+std::vector<std::pair<std::string, std::string>> addCopyItems(WebKitContextMenu* menu, GtkWidget* view,
+                                                              const ContextTarget& target) {
+  std::vector<std::pair<std::string, std::string>> added;
+  if (target.code) added.emplace_back("Copy Code", codeBlockText(*target.code));
+  if (target.headingLink) added.emplace_back("Copy Link to Heading", *target.headingLink);
+  if (added.empty()) return added;
+  if (webkit_context_menu_get_n_items(menu) > 0) webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  for (const auto& [label, text] : added) {
+    GSimpleAction* action = g_simple_action_new("wren-copy-text", G_VARIANT_TYPE_STRING);
+    // The view may go while the menu's item still holds the action.
+    g_signal_connect_object(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* text, GtkWidget* view) {
+      copyToClipboard(view, g_variant_get_string(text, nullptr));
+    }), view, G_CONNECT_DEFAULT);
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(),
+                                                                               g_variant_new_string(text.c_str())));
+    g_object_unref(action);
+  }
+  return added;
+}
+
 }  // namespace wren

@@ -293,6 +293,16 @@ void PreviewPieces::revealAnchor(const std::string& id, std::function<void(bool)
   });
 }
 
+void PreviewPieces::revealPiece(std::size_t k, std::function<void()> done) {
+  if (!build_ || k >= build_->pieces->size()) return;
+  render({k}, [this, done](std::vector<std::pair<std::size_t, std::string>> rendered) {
+    const auto& [piece, html] = rendered.front();
+    preview_.evaluate("window.wrenPieces.reveal(" + build_->quotedGeneration() + ", " + std::to_string(piece) + ", " +
+                          scriptString(html) + ", {place: 0})",
+                      [done](bool, const std::string&, std::optional<double>) { done(); });
+  });
+}
+
 void PreviewPieces::revealMatch(std::size_t piece, const std::string& query, int ordinal,
                                 std::function<void(int)> done) {
   const std::string target = "{find: " + scriptString(query) + ", ordinal: " + std::to_string(ordinal) + "}";

@@ -51,6 +51,8 @@ class PreviewPieces {
   // Brings the element with this id to the top of the view, its piece filled first; `done`
   // learns whether there is one.
   void revealAnchor(const std::string& id, std::function<void(bool shown)> done = {});
+  // Fills piece `k` when it is empty and brings its start into view, then calls `done`.
+  void revealPiece(std::size_t k, std::function<void()> done);
   // Selects match `ordinal` of the folded query in piece `piece` (see kPiecesScript's
   // reveal); `done` gets the number of the match selected, or -1.
   void revealMatch(std::size_t piece, const std::string& query, int ordinal, std::function<void(int chosen)> done);

@@ -1,11 +1,11 @@
 #include "app/window/PreviewWebView.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "app/window/LocalFileScheme.h"
 #include "app/window/PageRequests.h"
-#include "app/window/PreviewContextMenu.h"
 #include "app/window/PreviewPieces.h"
 #include "app/window/RemotePictureScheme.h"
 #include "app/core/Navigation.h"
@@ -79,7 +79,7 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
   // From the start: it sees the page arrive.
   addScript(kPiecesScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (const char* script : {kHeadingObserverScript, kReadingPlaceObserverScript, kRemotePicturesScript,
-                             kMissingPictureScript, kPrintKeepScript}) {
+                             kMissingPictureScript, kPrintKeepScript, kContextTargetScript, kBlocksScript}) {
     addScript(script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
   const auto receive = [this, content](const char* name, GCallback handler) {
@@ -91,6 +91,35 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
     char* id = jsc_value_to_string(value);
     self->onHeadingInView(id != nullptr ? id : "");
     g_free(id);
+  }));
+  receive(kContextTargetMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    self->contextTarget_ = ContextTarget{};
+    if (!jsc_value_is_object(value)) return;
+    const auto text = [value](const char* name) -> std::optional<std::string> {
+      JSCValue* field = jsc_value_object_get_property(value, name);
+      std::optional<std::string> result;
+      if (field != nullptr && jsc_value_is_string(field)) {
+        char* chars = jsc_value_to_string(field);
+        result = chars != nullptr ? chars : "";
+        g_free(chars);
+      }
+      if (field != nullptr) g_object_unref(field);
+      return result;
+    };
+    self->contextTarget_->code = text("code");
+    if (const std::optional<std::string> id = text("heading"); id && !id->empty() && self->headingLink) {
+      self->contextTarget_->headingLink = self->headingLink(*id);
+    }
+  }));
+  receive(kBlockAtTopMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
+    if (!self->onBlockAtTop || !jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    long piece = -1;
+    unsigned long element = 0;
+    double fraction = 0;
+    const bool read = text != nullptr && std::sscanf(text, "%ld\t%lu\t%lf", &piece, &element, &fraction) == 3;
+    g_free(text);
+    if (read) self->onBlockAtTop(piece, element, fraction);
   }));
   receive(kReadingPlaceMessage, G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, PreviewWebView* self) {
     // Only the page shown tells: not one being replaced.
@@ -149,10 +178,13 @@ PreviewWebView::PreviewWebView(double zoom, Process process)
   gtk_widget_add_controller(widget(), GTK_EVENT_CONTROLLER(drop));
 
   g_signal_connect(view_, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
-                                                         gpointer) -> gboolean {
+                                                         PreviewWebView* self) -> gboolean {
     pruneContextMenu(menu);
+    // The page's script told what the click is over just before (kContextTargetScript).
+    self->lastCopyItems_ = addCopyItems(menu, self->widget(), self->contextTarget_.value_or(ContextTarget{}));
+    self->contextTarget_.reset();
     return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu at all
-  }), nullptr);
+  }), this);
   installZoomGestures();
 }
 

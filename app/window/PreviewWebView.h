@@ -14,6 +14,7 @@
 
 #include "app/core/GObjectPtr.h"
 #include "app/window/PageRequests.h"
+#include "app/window/PreviewContextMenu.h"
 #include "markdown/Model.h"
 
 namespace wren {
@@ -113,6 +114,13 @@ class PreviewWebView {
   // The web content process of the page ended (it crashed, or ran out of memory): the page
   // is gone and wants loading again.
   std::function<void()> onPageLost;
+  // The address of the heading with this id, for "Copy Link to Heading"; none when the
+  // document has no address of its own to give.
+  std::function<std::optional<std::string>(const std::string& id)> headingLink;
+  // What the last context menu offered to copy, by label, with the text each copies.
+  const std::vector<std::pair<std::string, std::string>>& lastCopyItems() const { return lastCopyItems_; }
+  // The page scrolled: the element at the top of the view, as kBlockAtTopMessage tells.
+  std::function<void(long piece, std::size_t element, double fraction)> onBlockAtTop;
   // The first page's first text is on screen (firstTextMilliseconds).
   std::function<void()> onFirstText;
 
@@ -163,6 +171,8 @@ class PreviewWebView {
   std::optional<ZoomAnchor> zoomAnchor_;  // while a wheel or pinch zoom is being applied
   std::optional<ZoomAnchor> pointer_;     // while the pointer is over the view
   double lastLoadMilliseconds_ = 0;
+  std::optional<ContextTarget> contextTarget_;  // what the right click in progress is over
+  std::vector<std::pair<std::string, std::string>> lastCopyItems_;
 };
 
 }  // namespace wren

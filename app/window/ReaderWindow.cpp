@@ -62,6 +62,9 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 
   buildLayout();
   installActions();
+  installReadingKeys();
+  installHeadingLinks();
+  installSourceSync();
 
   followReadingPlace();
   preview_.onOpenLink = [this](const std::string& url, bool newWindow) { openLink(url, newWindow); };
@@ -95,6 +98,7 @@ ReaderWindow::ReaderWindow(GtkApplication* application, ReaderDocument& document
 ReaderWindow::~ReaderWindow() {
   rememberReadingPlace();
   *self_ = nullptr;
+  removeSourceSync();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_object_set_data(G_OBJECT(window_), kWindowKey, nullptr);
   gtk_window_destroy(window_);

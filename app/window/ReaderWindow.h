@@ -25,7 +25,9 @@
 #include "app/window/PreviewFind.h"
 #include "app/window/PreviewWebView.h"
 #include "app/window/ReaderHeaderBar.h"
+#include "app/window/ReadingKeys.h"
 #include "app/core/Settings.h"
+#include "app/core/SourceSync.h"
 #include "app/window/SourcePane.h"
 #include "app/window/WholePage.h"
 
@@ -233,6 +235,22 @@ class ReaderWindow final : public DocumentView {
   void drawDiagrams();
   void rememberOutlineWidth();
   void noteOutlineFirstFrame();
+  // Reading keys (ReaderWindowReading.cpp): whether the command took the key.
+  void installReadingKeys();
+  void installHeadingLinks();
+  bool runReadingCommand(ReadingCommand command);
+  // Scrolls to the heading after (or before) the one at the top of the view.
+  void goToNeighbourHeading(bool next);
+  // The source and the page scrolled together (ReaderWindowSourceSync.cpp).
+  bool scrollsTogether();
+  void installSourceSync();
+  // Both sides were just placed together: neither follows the other for a moment.
+  void holdScrollFollowing();
+  void removeSourceSync();
+  const BlockPlaces& blockPlacesOfDocument();
+  void pageScrolled(long piece, std::size_t element, double fraction);
+  void sourceScrolled();
+  void pageFollowSource();
 
   ReaderDocument* document_;  // changes as the window goes from document to document
   ReaderServices& services_;
@@ -254,6 +272,12 @@ class ReaderWindow final : public DocumentView {
   std::optional<double> shownMs_;
   std::optional<double> outlineFirstFrame_;
   std::vector<std::function<void()>> outlineWaiters_;
+  std::string headingInView_;
+  BlockPlaces blockPlaces_;                  // of the document shown,
+  const md::Block* blockPlacesOf_ = nullptr;  // whose blocks these are
+  gint64 pageFollowsUntil_ = 0;    // the page was moved to follow the source: it does not lead till then
+  gint64 sourceFollowsUntil_ = 0;  // the same for the source
+  guint sourceSettle_ = 0;         // the wait for the source to stop before the page follows  // as the page last told ("" above the first heading)
   ReaderHeaderBar header_;
   PreviewFind previewFind_;  // after the header bar, whose find field it uses
   DocumentHistory history_;

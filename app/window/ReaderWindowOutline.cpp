@@ -31,7 +31,10 @@ void ReaderWindow::buildOutline() {
   gtk_widget_set_vexpand(GTK_WIDGET(outerSplit_), TRUE);
 
   outline_.onJump = [this](const OutlineEntry& heading) { goTo(heading); };
-  preview_.onHeadingInView = [this](const std::string& id) { outline_.selectAnchor(id); };
+  preview_.onHeadingInView = [this](const std::string& id) {
+    headingInView_ = id;
+    outline_.selectAnchor(id);
+  };
 }
 
 bool ReaderWindow::outlineAvailable() const { return outline_.entries().size() >= kHeadingsForAnOutline; }
@@ -108,6 +111,8 @@ void ReaderWindow::rememberOutlineWidth() {
 }
 
 void ReaderWindow::goTo(const OutlineEntry& heading) {
+  // Both sides are placed here: neither follows the other for a moment.
+  holdScrollFollowing();
   // In a page shown a piece at a time, the heading's piece is filled first.
   preview_.pieces().revealAnchor(heading.anchor);
   if (isMarkdownVisible() && heading.line) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/window/ReadingKeys.h"
+
 namespace wren {
 
 namespace {
@@ -47,6 +49,20 @@ std::string property(const char* name, std::string_view value) {
   return std::string("<property name=\"") + name + "\">" + escaped(value) + "</property>";
 }
 
+std::string shortcutItem(std::string_view title, const std::array<const char*, 2>& keys) {
+  std::string accelerators = keys[0];
+  if (keys[1] != nullptr) accelerators += std::string(" ") + keys[1];
+  return "<child><object class=\"GtkShortcutsShortcut\">" + property("title", title) +
+         property("accelerator", accelerators) + "</object></child>";
+}
+
+// The keys of the page itself (ReadingKeys.h), last, in a group of their own.
+std::string readingGroup() {
+  std::string xml = "<child><object class=\"GtkShortcutsGroup\">" + property("title", "Reading");
+  for (const ReadingKey& key : readingKeyTable()) xml += shortcutItem(key.title, key.keys);
+  return xml + "</object></child>";
+}
+
 }  // namespace
 
 std::span<const Shortcut> shortcutTable() { return kShortcuts; }
@@ -70,12 +86,9 @@ std::string shortcutsWindowDefinition() {
       group = shortcut.group;
       xml += "<child><object class=\"GtkShortcutsGroup\">" + property("title", group);
     }
-    std::string keys = shortcut.keys[0];
-    if (shortcut.keys[1] != nullptr) keys += std::string(" ") + shortcut.keys[1];
-    xml += "<child><object class=\"GtkShortcutsShortcut\">" + property("title", shortcut.title) +
-           property("accelerator", keys) + "</object></child>";
+    xml += shortcutItem(shortcut.title, shortcut.keys);
   }
-  xml += "</object></child></object></child></object></interface>";
+  xml += "</object></child>" + readingGroup() + "</object></child></object></interface>";
   return xml;
 }
 

@@ -172,6 +172,20 @@ TEST(Settings, RemotePicturesAndTheirFoldersSurviveARestart) {
   EXPECT_EQ(Settings(path).remotePictureFolders(), std::vector<std::string>{"/abs"});
 }
 
+TEST(Settings, ScrollingSourceAndPageTogetherIsOnUntilTurnedOffAndStaysSo) {
+  ScratchFolder folder;
+  const std::string path = folder.file("settings.ini");
+  EXPECT_TRUE(Settings(path).scrollTogether());
+  Settings(path).setZoom(1.5);  // a file written without the key: still on
+  EXPECT_TRUE(Settings(path).scrollTogether());
+  Settings(path).setScrollTogether(false);
+  EXPECT_FALSE(Settings(path).scrollTogether());
+  Settings(path).setZoom(2.0);  // kept when something else is saved
+  EXPECT_FALSE(Settings(path).scrollTogether());
+  ScratchFolder::write(path, "[Reader]\nScrollSourceWithPage=perhaps\n");
+  EXPECT_TRUE(Settings(path).scrollTogether());
+}
+
 TEST(Settings, WindowSizeAndZoomSurviveARestart) {
   ScratchFolder folder;
   std::string path = folder.file("wrenfold-markdown/settings.ini");  // the folder is made on save

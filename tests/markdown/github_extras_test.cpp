@@ -169,5 +169,41 @@ TEST(HeadingLines, CountFromZeroInTheWholeSourceAcrossParallelRuns) {
   EXPECT_EQ(Markdown::parse("x[^1]\n\n[^1]: note\n\n    # In the note\n\n# After\n").headingLines().size(), 1u);
 }
 
+TEST(BlockLines, EachTopLevelBlockStartsOnItsLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::uint32_t> lines;
+  };
+  const Case cases[] = {
+      {"every kind of block",
+       "# Title\n\nA paragraph\nof two lines.\n\n```\ncode\n\nmore\n```\n\n- one\n\n- two\n\n> quote\n> more\n\n"
+       "| a |\n|---|\n| 1 |\n\n---\n\n<div>\nhtml\n</div>\n\n    indented\n",
+       {0, 2, 5, 11, 15, 18, 22, 24, 28}},
+      {"only top-level blocks: nested ones are inside theirs", "> # quoted\n> text\n\n- item\n\n  nested\n", {0, 3}},
+      {"definitions make no block", "[a]: /x\n\nText [a].\n", {2}},
+      {"counted after front matter", "---\ntitle: x\n---\n\nFirst.\n\n## Second\n", {4, 6}},
+      {"footnote bodies are not in the flow", "x[^1]\n\n[^1]: note\n\n    more note\n\nAfter.\n", {0, 6}},
+  };
+  for (const Case& c : cases) {
+    const Markdown document = Markdown::parse(c.text);
+    const std::vector<std::uint32_t> lines(document.blockLines().begin(), document.blockLines().end());
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(document.blockLines().size(), document.blocks().size()) << c.name;
+  }
+  // Across runs parsed by two threads, counted in the whole source.
+  std::string large;
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t line = 0; large.size() < 4'000'000; line += 6) {
+    large += "## H\n\nText\nmore\n\n";
+    large += "\n";
+    expected.push_back(line);
+    expected.push_back(line + 2);
+  }
+  const Markdown document = Markdown::parse(large);
+  ASSERT_EQ(document.blockLines().size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), document.blockLines().begin()));
+}
+
 }  // namespace
 }  // namespace wren::md

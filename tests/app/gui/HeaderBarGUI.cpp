@@ -18,6 +18,7 @@
 #include "app/core/DocumentTitle.h"
 #include "app/window/Appearance.h"
 #include "app/window/Focus.h"
+#include "app/window/ReadingKeys.h"
 #include "app/window/Shortcuts.h"
 #include "app/window/WindowPicture.h"
 
@@ -461,6 +462,15 @@ TEST_F(HeaderBarGUI, TheShortcutsWindowListsExactlyTheTableOfKeys) {
     if (shortcut.keys[1] != nullptr) keys += std::string(" ") + shortcut.keys[1];
     table.push_back(std::string(shortcut.group) + ": " + shortcut.title + " = " + keys);
   }
+  // Then the page's own reading keys.
+  for (const ReadingKey& key : readingKeyTable()) {
+    std::string keys = key.keys[0];
+    if (key.keys[1] != nullptr) keys += std::string(" ") + key.keys[1];
+    table.push_back(std::string("Reading: ") + key.title + " = " + keys);
+  }
+  // The window lays its groups out in columns of its own choosing: what it lists counts.
+  std::sort(listed.begin(), listed.end());
+  std::sort(table.begin(), table.end());
   EXPECT_EQ(listed, table);
   maybeSaveWindowPicture(window, "shortcuts.png");
   gtk_window_destroy(window);
