@@ -297,6 +297,13 @@ int runWindow(int argc, char** argv) {
   }
   tuneAllocator(true);  // the reader parses a document again on every change
   std::string error;
+  // WebKit cannot start its processes where its cache folder cannot be made (a file stands
+  // there): such a run keeps its caches in a folder of its own, removed when it ends.
+  std::optional<RunFolder> caches;
+  if (!pageDiagramCache().canKeepFiles()) {
+    caches = RunFolder::make(error);
+    if (caches) movePageDiagramCache(caches->path());
+  }
   auto windowMain = reinterpret_cast<WrenWindowMain>(loadModuleEntry("window", kWindowMainSymbol, error));
   if (windowMain == nullptr) {
     std::cerr << "wrenfold-markdown: the reader window is not available: " << error << "\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program's scripted runs under a virtual X server, as a harness runs them:
 # - the UI self-test, whose report must read "OK" and then an "ok" line for every check;
+# - the same with a file where the cache folder should be;
 # - the same with one step stuck and a short time limit, whose report must end with the
 #   failed "finished within two minutes" check;
 # - the screenshot run, which must write its seven files and the pictures of the main menu,
@@ -37,6 +38,15 @@ echo "$report"
 [ "$(head -n 1 <<<"$report")" = OK ] || fail "the UI self-test did not pass"
 [ "$(tail -n +2 <<<"$report" | grep -c '^ok   ')" -eq "$checks" ] || fail "the report does not hold $checks ok lines"
 [ "$(wc -l <<<"$report")" -eq $((checks + 1)) ] || fail "the report has other lines"
+
+# A file where the cache folder should be: WebKit could not start its processes there, so
+# the run keeps its caches elsewhere and leaves nothing behind.
+touch "$scratch/not-a-folder"
+mkdir -p "$scratch/tmp"
+report="$(run no-cache-folder XDG_CACHE_HOME="$scratch/not-a-folder" TMPDIR="$scratch/tmp")"
+[ "$(head -n 1 <<<"$report")" = OK ] || fail "with a file for the cache folder the UI self-test did not pass: $report"
+[ -z "$(ls -A "$scratch/tmp")" ] || fail "with a file for the cache folder the run left $(ls -A "$scratch/tmp")"
+echo "a file for the cache folder: OK"
 
 report="$(run stuck WREN_UI_SELF_TEST_STALL=15 WREN_UI_SELF_TEST_LIMIT_MS=5000)"
 [[ "$(head -n 1 <<<"$report")" == "FAILED ("* ]] || fail "a stuck run did not report FAILED: $report"
