@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/UserStyleSheet.h"
 #include "diagram/DiagramFences.h"
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
@@ -30,6 +31,16 @@ std::string previewCSS() {
   css += '\n';
   css += codeHighlightCSS();
   css += kReaderCSS;
+  return css;
+}
+
+std::string readerPageCSS() {
+  std::string css = previewCSS();
+  const std::string user = currentUserStyleSheet();
+  if (!user.empty()) {
+    css += "\n/* style.css */\n";
+    css += user;
+  }
   return css;
 }
 

@@ -11,6 +11,10 @@ namespace wren {
 
 std::string previewCSS();
 
+// The reader's pages' style sheet: previewCSS() and after it the user's own sheet
+// (app/core/UserStyleSheet.h).
+std::string readerPageCSS();
+
 // With `drawDiagrams`, ```mermaid fences become their drawn pictures, or placeholders the
 // window fills in as they are drawn; without, they stay code.
 md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {}, bool drawDiagrams = false);

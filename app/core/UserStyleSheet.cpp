@@ -152,6 +152,8 @@ std::string cleaned(std::string_view css) {
       ++i;
     }
   }
+  // The sheet goes into the page's <style> element, which "</" could close.
+  for (std::size_t at = out.find("</"); at != std::string::npos; at = out.find("</", at + 3)) out.insert(at + 1, "\\");
   return out;
 }
 

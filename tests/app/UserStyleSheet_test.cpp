@@ -89,6 +89,7 @@ TEST(UserStyleSheet, CleansImportsAndOutsideURLs) {
       {"p { b: myurl(http://x); }", "p { b: myurl(http://x); }"},
       {"p { background: \\75 rl(http://x/a.png); }", "p { background:  75 rl(http://x/a.png); }"},
       {"@\\69mport 'a.css';", "@ 69mport 'a.css';"},
+      {"h1::after { content: \"</style><script>\"; }", "h1::after { content: \"<\\/style><script>\"; }"},
       {"@font-face { src: url(font.woff2), url(https://x/f.woff2); }", "@font-face { src: url(font.woff2), none; }"},
   };
   for (const Case& c : cases) {
