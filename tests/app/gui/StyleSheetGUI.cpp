@@ -174,6 +174,33 @@ TEST_F(StyleSheetTest, OpenStyleSheetFolderMakesTheSheetAndOpensItsFolder) {
   EXPECT_STREQ(kept, "h1 { color: red; }\n");
 }
 
+// The widget that activates the Preferences row titled `title`.
+GtkWidget* rowWidget(GtkWidget* root, const char* title) {
+  if (ADW_IS_ACTION_ROW(root) && g_strcmp0(adw_preferences_row_get_title(ADW_PREFERENCES_ROW(root)), title) == 0) {
+    return adw_action_row_get_activatable_widget(ADW_ACTION_ROW(root));
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = rowWidget(child, title)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(StyleSheetTest, PreferencesOpenTheFolderToo) {
+  ReaderWindow* window = open(document);
+  ASSERT_NE(window, nullptr);
+  std::string opened;
+  app.launcher().openURI = [&](GtkWindow*, const std::string& uri) { opened = uri; };
+  app.showPreferences();
+  GtkWindow* preferences = app.preferences().window();
+  GtkWidget* button = rowWidget(GTK_WIDGET(preferences), "Open Style Sheet Folder");
+  ASSERT_TRUE(button != nullptr && GTK_IS_BUTTON(button));
+  g_signal_emit_by_name(button, "clicked");
+  g_autofree char* folderURI = g_filename_to_uri(userStyleSheetFolder().c_str(), nullptr, nullptr);
+  EXPECT_EQ(opened, folderURI);
+  EXPECT_TRUE(g_file_test(userStyleSheetPath().c_str(), G_FILE_TEST_IS_REGULAR));
+  gtk_window_close(preferences);
+}
+
 TEST_F(StyleSheetTest, PictureOfAPageWithAUserStyleSheet) {
   save("body, .markdown-body { font-family: 'DejaVu Serif', serif; }\n"
        ".markdown-body h1 { color: #b03060; border-bottom-color: #b03060; }\n");
