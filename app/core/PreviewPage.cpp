@@ -1,10 +1,11 @@
 #include "app/core/PreviewPage.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "app/core/UserStyleSheet.h"
 #include "diagram/DiagramFences.h"
 #include "highlight/CodeHighlightTheme.h"
 #include "highlight/PageCodeHighlighter.h"
@@ -32,6 +33,26 @@ std::string previewCSS() {
   css += codeHighlightCSS();
   css += kReaderCSS;
   return css;
+}
+
+namespace {
+
+std::mutex userSheetMutex;
+std::string& userSheet() {
+  static std::string sheet;
+  return sheet;
+}
+
+}  // namespace
+
+void setCurrentUserStyleSheet(std::string css) {
+  const std::lock_guard lock(userSheetMutex);
+  userSheet() = std::move(css);
+}
+
+std::string currentUserStyleSheet() {
+  const std::lock_guard lock(userSheetMutex);
+  return userSheet();
 }
 
 std::string readerPageCSS() {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "app/core/Settings.h"
 
@@ -157,12 +156,6 @@ std::string cleaned(std::string_view css) {
   return out;
 }
 
-std::mutex currentMutex;
-std::string& current() {
-  static std::string sheet;
-  return sheet;
-}
-
 }  // namespace
 
 bool userStyleURLAllowed(std::string_view target) {
@@ -217,16 +210,6 @@ UserStyleSheet readUserStyleSheet(const std::string& path) {
     return {.applied = false, .css = {}, .problem = std::string("it cannot be read (") + error->message + ")"};
   }
   return checkUserStyleSheet(std::string_view(contents, length));
-}
-
-void setCurrentUserStyleSheet(std::string css) {
-  const std::lock_guard lock(currentMutex);
-  current() = std::move(css);
-}
-
-std::string currentUserStyleSheet() {
-  const std::lock_guard lock(currentMutex);
-  return current();
 }
 
 }  // namespace wren

@@ -33,8 +33,4 @@ std::string userStyleSheetFolder();
 // Reads the sheet at `path`: a missing file is an empty sheet, applied.
 UserStyleSheet readUserStyleSheet(const std::string& path);
 
-// The sheet every page built from now on carries after its own style sheet (any thread).
-void setCurrentUserStyleSheet(std::string css);
-std::string currentUserStyleSheet();
-
 }  // namespace wren

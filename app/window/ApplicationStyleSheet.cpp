@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/core/AtomicFile.h"
+#include "app/core/PreviewPage.h"
 #include "app/core/UserStyleSheet.h"
 #include "app/window/Application.h"
 
