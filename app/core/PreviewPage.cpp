@@ -1,7 +1,9 @@
 #include "app/core/PreviewPage.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "diagram/DiagramFences.h"
@@ -30,6 +32,36 @@ std::string previewCSS() {
   css += '\n';
   css += codeHighlightCSS();
   css += kReaderCSS;
+  return css;
+}
+
+namespace {
+
+std::mutex userSheetMutex;
+std::string& userSheet() {
+  static std::string sheet;
+  return sheet;
+}
+
+}  // namespace
+
+void setCurrentUserStyleSheet(std::string css) {
+  const std::lock_guard lock(userSheetMutex);
+  userSheet() = std::move(css);
+}
+
+std::string currentUserStyleSheet() {
+  const std::lock_guard lock(userSheetMutex);
+  return userSheet();
+}
+
+std::string readerPageCSS() {
+  std::string css = previewCSS();
+  const std::string user = currentUserStyleSheet();
+  if (!user.empty()) {
+    css += "\n/* style.css */\n";
+    css += user;
+  }
   return css;
 }
 

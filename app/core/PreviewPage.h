@@ -11,6 +11,15 @@ namespace wren {
 
 std::string previewCSS();
 
+// The reader's pages' style sheet: previewCSS() and after it the user's own sheet
+// (app/core/UserStyleSheet.h).
+std::string readerPageCSS();
+
+// The user's sheet every page built from now on carries (any thread); kept here, free of
+// GLib, as the headless program builds pages too.
+void setCurrentUserStyleSheet(std::string css);
+std::string currentUserStyleSheet();
+
 // With `drawDiagrams`, ```mermaid fences become their drawn pictures, or placeholders the
 // window fills in as they are drawn; without, they stay code.
 md::HTMLRenderer previewRenderer(md::HTMLRenderer::ImageSource imageSource = {}, bool drawDiagrams = false);

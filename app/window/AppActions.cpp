@@ -83,6 +83,7 @@ void ReaderApplication::installActions() {
       {"open-recent", "s", openRecent},
       {"clear-recent", nullptr, [](ReaderApplication& app, GVariant*) { app.recent_.clear(); }},
       {"preferences", nullptr, [](ReaderApplication& app, GVariant*) { app.showPreferences(); }},
+      {"open-style-folder", nullptr, [](ReaderApplication& app, GVariant*) { app.services_.openStyleSheetFolder(); }},
       {"shortcuts", nullptr, [](ReaderApplication& app, GVariant*) { app.showShortcuts(); }},
       {"show-welcome", nullptr, [](ReaderApplication& app, GVariant*) { app.showWelcome(); }},
   };

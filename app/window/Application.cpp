@@ -79,6 +79,7 @@ ReaderApplication::ReaderApplication(std::vector<std::string> args)
     settings_.setRemotePictures(choice);
     services_.applyRemotePictures();
   };
+  services_.openStyleSheetFolder = [this] { openStyleSheetFolder(); };
   services_.setStyle = [this](StylePreference style) {
     settings_.setStyle(style);
     Appearance::instance().setPreference(style);
@@ -128,6 +129,7 @@ void ReaderApplication::startup() {
   gtk_window_set_default_icon_name(kApplicationId);
   menu_ = buildPrimaryMenu(recent_.section());
   services_.primaryMenu = G_MENU_MODEL(menu_.model.get());
+  watchUserStyleSheet();
   installAccelerators(application_.get());
   installActions();
   // Once launching is over: the files of the command line are open by then. Until the run

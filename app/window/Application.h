@@ -14,6 +14,7 @@
 
 #include "app/window/AboutWindow.h"
 #include "app/core/DocumentController.h"
+#include "app/core/FileWatcher.h"
 #include "app/core/GObjectPtr.h"
 #include "app/core/ReadingPlaces.h"
 #include "app/window/GtkDocumentHost.h"
@@ -74,6 +75,12 @@ class ReaderApplication {
   bool wantsUITest() const;
   void reportStartup(ReaderDocument* document);
   void startScriptedRun();
+  // The user's style sheet (ApplicationStyleSheet.cpp): read at startup, read again and
+  // applied to every window when it changes, its folder opened on request.
+  void watchUserStyleSheet();
+  void userStyleSheetChanged();
+  void openStyleSheetFolder();
+  void noticeStyleSheetProblem();
 
   const std::vector<std::string> args_;
   GObjectPtr<GtkApplication> application_;
@@ -95,6 +102,8 @@ class ReaderApplication {
   bool ownFilesPending_ = false;
   bool openedNothing_ = false;
   bool primary_ = false;  // this process runs the reader (it is not a second start)
+  std::unique_ptr<FileWatcher> styleSheetWatcher_;
+  std::string styleSheetProblem_;  // why the sheet last read was not applied
 };
 
 // The program's entry into the window application.

@@ -67,6 +67,7 @@ PrimaryMenu buildPrimaryMenu(GMenuModel* recentSection) {
   g_object_unref(go);
 
   GMenu* application = section({{"Preferences", "app.preferences"},
+                                {"Open Style Sheet Folder", "app.open-style-folder"},
                                 {"Keyboard Shortcuts", "app.shortcuts"},
                                 {"Help", "app.show-welcome"},
                                 {"About Wrenfold Markdown", "app.about"}});

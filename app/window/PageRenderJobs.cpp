@@ -66,7 +66,7 @@ void runOnPageThread(std::function<void()> job) { PageThread::instance().post(st
 std::string previewPage(const md::Markdown& document, std::string_view title, bool drawDiagrams) {
   md::HTMLRenderer renderer =
       previewRenderer([](const std::string& source) { return previewImageSource(source); }, drawDiagrams);
-  return withContentPolicy(renderer.renderPage(document, title, previewCSS()));
+  return withContentPolicy(renderer.renderPage(document, title, readerPageCSS()));
 }
 
 PageRenderJobs::~PageRenderJobs() {

@@ -165,6 +165,21 @@ void printGroup(AdwPreferencesPage* page, Rows& rows) {
   });
 }
 
+void styleSheetGroup(AdwPreferencesPage* page, Rows& rows) {
+  AdwPreferencesGroup* group =
+      addGroup(page, "Style Sheet", "style.css in this folder styles every page after the reader's own style");
+  AdwActionRow* row = addRow(group, "Open Style Sheet Folder", nullptr);
+  GtkWidget* open = gtk_button_new_from_icon_name("folder-open-symbolic");
+  gtk_widget_set_tooltip_text(open, "Open Style Sheet Folder");
+  gtk_widget_set_valign(open, GTK_ALIGN_CENTER);
+  gtk_widget_add_css_class(open, "flat");
+  adw_action_row_add_suffix(row, open);
+  adw_action_row_set_activatable_widget(row, open);
+  onSignal(open, "clicked", [&services = rows.services] {
+    if (services.openStyleSheetFolder) services.openStyleSheetFolder();
+  });
+}
+
 void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
   AdwPreferencesGroup* group = addGroup(page, "Header Bar", "The buttons every window shows");
   const std::vector<std::string> shown = rows.services.settings->toolbarItems().value_or(defaultHeaderBarItems());
@@ -195,7 +210,8 @@ void headerBarGroup(AdwPreferencesPage* page, Rows& rows) {
 
 // The page, group by group.
 constexpr void (*kGroups[])(AdwPreferencesPage*, Rows&) = {styleGroup,          zoomGroup,   outlineGroup,  linksGroup,
-                                                           remotePicturesGroup, sourceGroup, printGroup,    headerBarGroup};
+                                                           remotePicturesGroup, sourceGroup, printGroup,    styleSheetGroup,
+                                                           headerBarGroup};
 
 }  // namespace
 

@@ -78,7 +78,7 @@ struct PreviewPieces::Build {
   bool step() {
     if (stopped || !writer->wanted()) return false;
     if (!pass) {
-      writer->write(piecesPageStart(title, previewCSS(), generation));
+      writer->write(piecesPageStart(title, readerPageCSS(), generation));
       pass = std::make_unique<md::PagePartWriter>(plain, document, kPieceBytes);
     }
     const gint64 until = g_get_monotonic_time() + kSliceMicroseconds;

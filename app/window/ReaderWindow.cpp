@@ -417,6 +417,7 @@ void ReaderWindow::selectAll() {
 
 void ReaderWindow::showNotice(const std::string& text, const char* button, const char* action, GVariant* target) {
   lastNotice_ = text;
+  ++noticesShown_;
   AdwToast* toast = adw_toast_new(text.c_str());
   if (button != nullptr && action != nullptr) {
     adw_toast_set_button_label(toast, button);

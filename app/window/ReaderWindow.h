@@ -56,6 +56,8 @@ struct ReaderServices {
   // the setting and its allowed folders now say.
   std::function<void(RemotePicturesChoice choice)> setRemotePictures;
   std::function<void()> applyRemotePictures;
+  // Makes the folder of the user's style sheet (and the sheet) and shows it in the file manager.
+  std::function<void()> openStyleSheetFolder;
   // Folders outside a project whose files its documents may show and export, as the user
   // allowed them from the picture notice, by project folder; for this run of the reader.
   std::map<std::string, std::vector<std::string>> allowedFolders;
@@ -142,6 +144,7 @@ class ReaderWindow final : public DocumentView {
   void showNotice(const std::string& text, const char* button = nullptr, const char* action = nullptr,
                   GVariant* target = nullptr);
   const std::string& lastNotice() const { return lastNotice_; }
+  std::size_t noticesShown() const { return noticesShown_; }
 
   // Whether the notice that the file cannot be read is up.
   bool readProblemShown() const { return readProblem_.has_value() && gtk_info_bar_get_revealed(problemBar_); }
@@ -283,6 +286,7 @@ class ReaderWindow final : public DocumentView {
   DocumentHistory history_;
   AdwToastOverlay* toasts_ = nullptr;
   std::string lastNotice_;
+  std::size_t noticesShown_ = 0;
   GtkInfoBar* problemBar_ = nullptr;  // the notice above the page
   GtkLabel* problemLabel_ = nullptr;
   std::optional<std::string> readProblem_;  // why the file cannot be read at the moment

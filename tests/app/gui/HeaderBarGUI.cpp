@@ -144,6 +144,7 @@ TEST_F(HeaderBarGUI, TheMainMenuHoldsEveryCommandWithItsKeys) {
       {"Forward", "win.go-forward"},
       {"Search in Folder\u2026", "win.search-folder"},
       {"Preferences", "app.preferences"},
+      {"Open Style Sheet Folder", "app.open-style-folder"},
       {"Keyboard Shortcuts", "app.shortcuts"},
       {"Help", "app.show-welcome"},
       {"About Wrenfold Markdown", "app.about"},
