@@ -17,5 +17,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWREN_WERRO
 cmake --build build/asan -j "$jobs"
 # intercept_tls_get_addr=0: this sanitizer runtime misreads glibc 2.36's dynamic TLS blocks
 # of loaded modules, and the leak checker then crashes at exit instead of reporting.
+# tests/lsan-suppressions.txt: what libraries keep for the life of the process.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
