@@ -311,7 +311,13 @@ TEST_F(RemoteImages, CompressedBodiesAreCountedAsTheyUnpack) {
            std::to_string(result.count(server.url("/huge")));
   });
   ASSERT_TRUE(run.finished) << run.describe();
-  EXPECT_LE(run.peakMegabytes, 400) << run.describe();
+#if defined(WREN_TEST_ADDRESS_SANITIZER)
+  // The sanitizer's quarantine keeps freed buffers resident a while longer.
+  constexpr long kPeakMegabytes = 600;
+#else
+  constexpr long kPeakMegabytes = 400;
+#endif
+  EXPECT_LE(run.peakMegabytes, kPeakMegabytes) << run.describe();
   std::size_t kept = 0, total = 0, huge = 0;
   std::istringstream(run.output) >> kept >> total >> huge;
   EXPECT_EQ(huge, 0u) << "a body of 70 MB once unpacked was kept";
