@@ -40,6 +40,20 @@ def make_document(path, corpus, kilobytes):
         f.write(out[: end + 1] if end > 0 else out)
 
 
+def scratch_environment(scratch):
+    """The reader's environment with a home of its own under `scratch`: its settings, data,
+    runtime and state (places remembered) never touch the user's."""
+    env = dict(os.environ)
+    for name in ("config", "data", "runtime", "state"):
+        os.makedirs(os.path.join(scratch, name), mode=0o700)
+    env.update(XDG_CONFIG_HOME=f"{scratch}/config", XDG_DATA_HOME=f"{scratch}/data",
+               XDG_RUNTIME_DIR=f"{scratch}/runtime", XDG_STATE_HOME=f"{scratch}/state",
+               GSK_RENDERER=env.get("GSK_RENDERER", "cairo"), GTK_A11Y="none", NO_AT_BRIDGE="1",
+               WREN_REPORT_STARTUP="1")
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return env
+
+
 def descendants(pid):
     children = {}
     for entry in os.listdir("/proc"):
@@ -124,13 +138,7 @@ def main():
             sys.exit(f"missing {needed}: build it (bench/make-corpus.sh for the corpus)")
     scratch = tempfile.mkdtemp()
     try:
-        env = dict(os.environ)
-        for name in ("config", "data", "runtime"):
-            os.makedirs(os.path.join(scratch, name), mode=0o700)
-        env.update(XDG_CONFIG_HOME=f"{scratch}/config", XDG_DATA_HOME=f"{scratch}/data",
-                   XDG_RUNTIME_DIR=f"{scratch}/runtime", GSK_RENDERER=env.get("GSK_RENDERER", "cairo"),
-                   GTK_A11Y="none", NO_AT_BRIDGE="1", WREN_REPORT_STARTUP="1")
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env = scratch_environment(scratch)
         for kb in sizes:
             document = os.path.join(scratch, f"Document of {kb} KB.md")
             page = os.path.join(scratch, f"page-{kb}.html")

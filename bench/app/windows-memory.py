@@ -74,13 +74,7 @@ def main():
             sys.exit(f"missing {needed}: build it (bench/make-corpus.sh for the corpus)")
     scratch = tempfile.mkdtemp()
     try:
-        env = dict(os.environ)
-        for name in ("config", "data", "runtime"):
-            os.makedirs(os.path.join(scratch, name), mode=0o700)
-        env.update(XDG_CONFIG_HOME=f"{scratch}/config", XDG_DATA_HOME=f"{scratch}/data",
-                   XDG_RUNTIME_DIR=f"{scratch}/runtime", GSK_RENDERER=env.get("GSK_RENDERER", "cairo"),
-                   GTK_A11Y="none", NO_AT_BRIDGE="1", WREN_REPORT_STARTUP="1")
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env = first_screen.scratch_environment(scratch)
         documents = []
         for n in range(max(counts)):
             documents.append(os.path.join(scratch, f"Document {n + 1}.md"))
